@@ -1,0 +1,22 @@
+# Compiler flags shared by every target of one build flavour.
+add_compile_options(-Wall -Wextra -Werror=format-security -Wformat=2 -ffp-contract=off -fno-strict-aliasing)
+if(QUORAL_WERROR)
+  add_compile_options(-Werror)
+endif()
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  # GCC 12 reports false positives for these at -O2 and above.
+  add_compile_options(-Wno-error=restrict -Wno-error=array-bounds -Wno-error=stringop-overflow)
+endif()
+
+if(QUORAL_FLAVOR STREQUAL "test")
+  add_compile_options(-O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(QUORAL_FLAVOR STREQUAL "tsan")
+  add_compile_options(-O1 -g -fsanitize=thread)
+  add_link_options(-fsanitize=thread)
+elseif(QUORAL_FLAVOR STREQUAL "fuzz")
+  add_compile_options(-O1 -g -fsanitize=fuzzer-no-link,address,undefined)
+  add_link_options(-fsanitize=address,undefined)
+else()
+  add_compile_options(-O2 -g)
+endif()

@@ -1,0 +1,24 @@
+# Helpers that keep each folder's CMakeLists.txt to a few lines.
+
+# quoral_library(NAME DIRS dir... DEPS target...): a static library of every .cpp in the dirs.
+function(quoral_library name)
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  set(sources)
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp)
+    list(APPEND sources ${found})
+  endforeach()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# quoral_test_suite(NAME DIR dir DEPS target...): one GoogleTest program per folder of tests.
+function(quoral_test_suite name)
+  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE test_support ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QUORAL_BACKEND=headless;QUORAL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()

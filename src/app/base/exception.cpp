@@ -1,0 +1,35 @@
+// The error object.
+#include "app/base/exception.h"
+
+#include "app/base/runtime.h"
+#include "platform/sjis.h"
+
+ExceptionHandle::ExceptionHandle(const char* source_name, int source_line) : line(source_line) {
+  plat::CopySjisTruncated(source, sizeof source, source_name ? source_name : "");
+}
+
+ExceptionHandle& ExceptionHandle::Set(ExceptionHandle& out, int error_type, void* pointer, const char* format, ...) {
+  type = error_type;
+  ptr = pointer;
+  va_list args;
+  va_start(args, format);
+  FormatBoundedV(message, sizeof message, format, args);
+  va_end(args);
+  out = *this;
+  return out;
+}
+
+void ExceptionHandle::Clear() {
+  source[0] = '\0';
+  message[0] = '\0';
+}
+
+void ThrowException(const char* source, int line, int type, const char* format, ...) {
+  ExceptionHandle error(source, line);
+  error.type = type;
+  va_list args;
+  va_start(args, format);
+  FormatBoundedV(error.message, sizeof error.message, format, args);
+  va_end(args);
+  throw error;
+}

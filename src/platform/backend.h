@@ -1,0 +1,15 @@
+// Which platform backend runs: the real one (SDL) or the deterministic one for tests.
+#pragma once
+
+namespace plat {
+
+enum class Backend { Sdl, Headless };
+
+// Chosen once, on first use: QUORAL_BACKEND=headless selects the headless backend.
+Backend ActiveBackend();
+inline bool IsHeadless() { return ActiveBackend() == Backend::Headless; }
+
+// Tests pick a backend explicitly before anything else runs.
+void SelectBackend(Backend backend);
+
+}  // namespace plat
