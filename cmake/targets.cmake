@@ -13,9 +13,14 @@ function(quoral_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# quoral_test_suite(NAME DIR dir DEPS target...): one GoogleTest program per folder of tests.
+# quoral_test_suite(NAME DIR dir DEPS target... [THREADED]): one GoogleTest program per folder
+# of tests. Every suite runs in the sanitizer build; THREADED suites also in the ThreadSanitizer
+# build; the plain build runs only the smoke tests.
 function(quoral_test_suite name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "THREADED" "DIR" "DEPS" ${ARGN})
+  if(QUORAL_FLAVOR STREQUAL "plain" OR (QUORAL_FLAVOR STREQUAL "tsan" AND NOT ARG_THREADED))
+    return()
+  endif()
   file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE test_support ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
