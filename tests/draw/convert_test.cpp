@@ -29,7 +29,7 @@ struct TestDib {
     hdr.bit_count = uint16_t(bits), hdr.compression = compression;
     hdr.clr_used = bits <= 8 ? uint32_t(table.size()) : 0;
     std::memcpy(block.data(), &hdr, 40);
-    std::memcpy(block.data() + 40, table.data(), 4 * table.size());
+    if (!table.empty()) std::memcpy(block.data() + 40, table.data(), 4 * table.size());
     EXPECT_EQ(view.Attach(reinterpret_cast<BitmapInfoHeader*>(block.data()), block.size(), nullptr, 0), 1);
   }
 };
