@@ -1,7 +1,9 @@
 // BMP file images in memory, and the packed-DIB block the decoders return.
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "draw/picture_decoders.h"
 #include "platform/byte_reader.h"
@@ -46,32 +48,37 @@ bool ReadBmpHeaders(const uint8_t* image, size_t size, uint32_t* pixel_offset, B
 
 }  // namespace
 
-BitmapInfoHeader* GetBmpInfo(uint8_t* image, size_t size, uint32_t* offset_out, uint32_t* stride_out) {
+bool GetBmpInfo(uint8_t* image, size_t size, BitmapInfoHeader* info_out, uint32_t* offset_out, uint32_t* stride_out) {
   uint32_t offset = 0;
   BitmapInfoHeader info;
-  if (!image || !ReadBmpHeaders(image, size, &offset, &info)) return nullptr;
+  if (!image || !ReadBmpHeaders(image, size, &offset, &info)) return false;
   uint64_t stride = plat::DibStride(info.width, info.bit_count);
   uint64_t bytes = stride * uint64_t(info.height < 0 ? -int64_t(info.height) : info.height);
-  if (bytes > plat::kMaxDibBytes) return nullptr;
-  auto* header = reinterpret_cast<BitmapInfoHeader*>(image + kFileHeaderSize);
-  uint32_t size_image = uint32_t(bytes);
-  std::memcpy(&header->size_image, &size_image, sizeof size_image);
+  if (bytes > plat::kMaxDibBytes) return false;
+  info.size_image = uint32_t(bytes);
+  std::memcpy(image + kFileHeaderSize + offsetof(BitmapInfoHeader, size_image), &info.size_image,
+              sizeof info.size_image);
+  if (info_out) *info_out = info;
   if (offset_out) *offset_out = offset;
   if (stride_out) *stride_out = uint32_t(stride);
-  return header;
+  return true;
 }
 
 plat::Bitmap* CreateBitmapFromBmp(uint8_t* image, size_t size, bool as_dib_section) {
   uint32_t offset = 0, stride = 0;
-  BitmapInfoHeader* header = GetBmpInfo(image, size, &offset, &stride);
-  if (!header) return nullptr;
   BitmapInfoHeader info;
-  std::memcpy(&info, header, sizeof info);
+  if (!GetBmpInfo(image, size, &info, &offset, &stride)) return nullptr;
   if (offset < kFileHeaderSize + sizeof(BitmapInfoHeader) || offset > size || info.size_image > size - offset)
     return nullptr;
-  // The header, its colour entries and the pixels must all lie inside the image.
+  // The header and its colour entries, copied to aligned memory; with the pixels they must all
+  // lie inside the image.
+  size_t table_bytes = size_t(offset) - kFileHeaderSize;
+  std::vector<uint32_t> aligned((table_bytes + 3) / 4);
+  std::memcpy(aligned.data(), image + kFileHeaderSize, table_bytes);
+  auto* header = reinterpret_cast<BitmapInfoHeader*>(aligned.data());
+  header->size_image = info.size_image;
   DibView view;
-  if (!view.Attach(header, size_t(offset) - kFileHeaderSize, image + offset, size - offset)) return nullptr;
+  if (!view.Attach(header, table_bytes, image + offset, size - offset)) return nullptr;
   if (!as_dib_section) return plat::CreateBitmapFromDib(header, image + offset, size - offset);
   void* bits = nullptr;
   plat::Bitmap* bitmap = plat::CreateDibSection(header, &bits);

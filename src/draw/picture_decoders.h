@@ -44,8 +44,9 @@ DibBlock LoadTiffToDib(const uint8_t* bytes, size_t size);
 
 // BMP file images (a 14-byte "BM" file header and a 40-byte info header). Each returns null
 // when the image is too short or its header does not describe what it holds.
-// The info header; writes the image's size field (stride x height) into the image itself.
-BitmapInfoHeader* GetBmpInfo(uint8_t* image, size_t size, uint32_t* offset_out, uint32_t* stride_out);
+// Reads the info header (it lies at offset 14, not aligned for direct access, so a copy goes to
+// info_out) and writes the image's size field (stride x height) into the image itself.
+bool GetBmpInfo(uint8_t* image, size_t size, BitmapInfoHeader* info_out, uint32_t* offset_out, uint32_t* stride_out);
 // A DIB section (as_dib_section) or a device-dependent bitmap with the image's pixels.
 plat::Bitmap* CreateBitmapFromBmp(uint8_t* image, size_t size, bool as_dib_section);
 // The pixel rows of a BMP file image or of a packed DIB.

@@ -39,7 +39,7 @@ void OnWarning(png_structp, png_const_charp message) { ShowLibpngBox(message, "l
 void OnRead(png_structp png, png_bytep out, size_t count) {
   auto* job = static_cast<PngJob*>(png_get_io_ptr(png));
   size_t n = count < job->remaining ? count : job->remaining;
-  std::memcpy(out, job->cursor, n);
+  if (n) std::memcpy(out, job->cursor, n);
   job->cursor += n;
   job->remaining -= n;
   if (n < count) png_error(png, "Read Error");

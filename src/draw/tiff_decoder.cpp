@@ -30,7 +30,7 @@ tmsize_t ReadProc(thandle_t handle, void* buffer, tmsize_t count) {
     return count;
   }
   // A short read copies what is left and reports failure.
-  std::memcpy(buffer, m->start + m->pos, size_t(remaining));
+  if (remaining) std::memcpy(buffer, m->start + m->pos, size_t(remaining));
   m->pos = m->size;
   return 0;
 }
