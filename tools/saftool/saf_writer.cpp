@@ -182,6 +182,10 @@ bool BuildArchive(uint16_t version, const std::vector<FileToPack>& files, std::v
       Folder* at = &root;
       for (size_t p = 0; p + 1 < parts.size(); ++p) {
         if (!CheckName(parts[p], width, files[i].path, error)) return false;
+        if (at->files.count(Lowered(parts[p]))) {
+          error = "a file and a folder of one name: '" + files[i].path + "'";
+          return false;
+        }
         Folder& sub = at->folders[Lowered(parts[p])];
         sub.name = parts[p];
         at = &sub;
