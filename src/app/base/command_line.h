@@ -26,7 +26,7 @@ class ArgReader {
   bool NextLineToken();
   bool NextFileToken();
 
-  std::string_view line_;
+  std::string line_;  // a copy: the reader may outlive the text it was given
   size_t line_pos_ = 0;
   bool line_finished_ = false;
   State state_ = kCommandLine;
