@@ -96,7 +96,8 @@ Parsed ParseLine(std::span<const uint8_t> text, const Line& line) {
 }
 
 std::string_view Unquote(std::string_view v) {
-  if (v.size() >= 2 && v.front() == v.back() && (v.front() == '"' || v.front() == '\'')) return v.substr(1, v.size() - 2);
+  if (v.size() >= 2 && v.front() == v.back() && (v.front() == '"' || v.front() == '\''))
+    return v.substr(1, v.size() - 2);
   return v;
 }
 
@@ -197,8 +198,7 @@ std::string GetProfileString(std::string_view path, std::string_view section, st
   return value;
 }
 
-bool WriteProfileString(std::string_view path, std::string_view section, std::string_view key,
-                        std::string_view value) {
+bool WriteProfileString(std::string_view path, std::string_view section, std::string_view key, std::string_view value) {
   ProfileEntry entry{std::string(key), std::string(value)};
   return WriteProfileStrings(path, section, std::span<const ProfileEntry>(&entry, 1));
 }

@@ -36,8 +36,7 @@ std::string GetProfileString(std::string_view path, std::string_view section, st
 // WritePrivateProfileString: creates the file and the section when missing; the file is
 // replaced whole (plat::WriteFileAtomic). False when the file cannot be read or written,
 // or when a name or the value holds a line end or NUL (it would break the file's lines).
-bool WriteProfileString(std::string_view path, std::string_view section, std::string_view key,
-                        std::string_view value);
+bool WriteProfileString(std::string_view path, std::string_view section, std::string_view key, std::string_view value);
 
 // Several keys of one section in order, as that many WriteProfileString calls would leave the
 // file, replaced in one step. Nothing is written when any name or value is refused.

@@ -1,14 +1,15 @@
 // The command line: tokens, response files, the program folder and the options.
+#include "app/base/command_line.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/base/command_line.h"
 #include "app/base/settings.h"
 #include "platform/call_log.h"
-#include "platform/headless/headless.h"
 #include "platform/files.h"
+#include "platform/headless/headless.h"
 #include "platform/message_box.h"
 #include "support/harness.h"
 
@@ -132,13 +133,10 @@ TEST_F(CommandLine, ProgramFolderComesFromTheFirstTokenThatIsNoOption) {
     const char* line;
     std::string want;
   } cases[] = {
-      {"/usr/games/quoral -S", "/usr/games/"},
-      {"-W C:\\Game\\quoral.exe D:\\other\\x.exe", "C:\\Game\\"},
-      {"\"/my games/quoral\"", "/my games/"},
-      {"./quoral", "./"},
+      {"/usr/games/quoral -S", "/usr/games/"}, {"-W C:\\Game\\quoral.exe D:\\other\\x.exe", "C:\\Game\\"},
+      {"\"/my games/quoral\"", "/my games/"},  {"./quoral", "./"},
       {"quoral -S", plat::ExecutableFolder()},  // started through PATH: never the root
-      {"-S -W", plat::ExecutableFolder()},
-      {"", plat::ExecutableFolder()},
+      {"-S -W", plat::ExecutableFolder()},     {"", plat::ExecutableFolder()},
   };
   for (const Case& c : cases) {
     g_program_folder = "unset";
@@ -184,10 +182,10 @@ TEST_F(CommandLine, OptionsSetTheirValues) {
 }
 
 TEST_F(CommandLine, SettingsOptionsJoinTheProcessArguments) {
-  ASSERT_TRUE(plat::WriteFileAtomic(InFolder("quoral.ini"),
-                                    std::vector<uint8_t>{'[', 'Q', 'U', 'O', 'R', 'A', 'L', ']', '\n', 'F', 'u', 'l',
-                                                         'l', 'S', 'c', 'r', 'e', 'e', 'n', '=', '1', '\n', 'O', 'p',
-                                                         't', 'i', 'o', 'n', 's', '=', '-', 'S', ' ', '-', 'W', '\n'}));
+  ASSERT_TRUE(plat::WriteFileAtomic(
+      InFolder("quoral.ini"), std::vector<uint8_t>{'[', 'Q', 'U', 'O', 'R', 'A', 'L', ']', '\n', 'F',  'u', 'l',
+                                                   'l', 'S', 'c', 'r', 'e', 'e', 'n', '=', '1',  '\n', 'O', 'p',
+                                                   't', 'i', 'o', 'n', 's', '=', '-', 'S', ' ',  '-',  'W', '\n'}));
   std::string program = InFolder("quoral");
   const char* argv[] = {program.c_str(), "-d"};
   std::string line = BuildCommandLine(2, argv);

@@ -1,11 +1,12 @@
 // The settings file: the profile reader and writer, the keys' conversions and the write-back.
+#include "app/base/settings.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "app/base/settings.h"
 #include "platform/files.h"
 #include "platform/profile.h"
 #include "platform/sjis.h"
@@ -48,13 +49,13 @@ TEST_F(Profile, LookupFollowsTheWindowsRules) {
     const char* key;
     std::optional<std::string> want;
   } cases[] = {
-      {"QUORAL", "KEY", "spaced value"},   {"quoral", "Key", "spaced value"},
-      {"other", "key", "other section"},   {"QUORAL", "dq", "  quoted  "},
-      {"QUORAL", "sq", "single"},          {"QUORAL", "half", "\"open"},
-      {"QUORAL", "empty", ""},             {"QUORAL", "lf", "unix"},
-      {"QUORAL", "cr", "old mac"},         {"QUORAL", "last", "no line end"},
-      {"QUORAL", "stray", std::nullopt},   {"QUORAL", "; comment", std::nullopt},
-      {"missing", "key", std::nullopt},    {"QUORAL", "nothing", std::nullopt},
+      {"QUORAL", "KEY", "spaced value"}, {"quoral", "Key", "spaced value"},
+      {"other", "key", "other section"}, {"QUORAL", "dq", "  quoted  "},
+      {"QUORAL", "sq", "single"},        {"QUORAL", "half", "\"open"},
+      {"QUORAL", "empty", ""},           {"QUORAL", "lf", "unix"},
+      {"QUORAL", "cr", "old mac"},       {"QUORAL", "last", "no line end"},
+      {"QUORAL", "stray", std::nullopt}, {"QUORAL", "; comment", std::nullopt},
+      {"missing", "key", std::nullopt},  {"QUORAL", "nothing", std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(plat::FindProfileValue(b, c.section, c.key), c.want) << c.section << "/" << c.key;
@@ -83,8 +84,7 @@ TEST_F(Profile, WritesChangeOneLineAndKeepTheRest) {
   } cases[] = {
       {"replace keeps spelling and CRLF", "; top\r\n[Q]\r\nmainvolume = 10\r\nx=1\r\n", "Q", "MainVolume",
        "; top\r\n[Q]\r\nmainvolume =77\r\nx=1\r\n"},
-      {"new key after the last entry, LF kept", "[Q]\nx=1\n\n[R]\ny=2\n", "q", "k",
-       "[Q]\nx=1\nk=77\n\n[R]\ny=2\n"},
+      {"new key after the last entry, LF kept", "[Q]\nx=1\n\n[R]\ny=2\n", "q", "k", "[Q]\nx=1\nk=77\n\n[R]\ny=2\n"},
       {"new key in an empty section without line end", "[Q]", "Q", "k", "[Q]\r\nk=77\r\n"},
       {"new section at the end", "[R]\r\ny=2", "Q", "k", "[R]\r\ny=2\r\n[Q]\r\nk=77\r\n"},
       {"empty file", "", "Q", "k", "[Q]\r\nk=77\r\n"},
@@ -201,13 +201,10 @@ TEST_F(Settings, BaseColorTakesFourBytesAndDefaultsWhatIsMissing) {
     const char* value;
     std::vector<int> want;
   } cases[] = {
-      {"", {64, 64, 240, 160}},
-      {"1,2,3,4", {1, 2, 3, 4}},
+      {"", {64, 64, 240, 160}},         {"1,2,3,4", {1, 2, 3, 4}},
       {" 1, 2 ,3,4", {1, 2, 240, 160}},  // "%d," needs the comma right after the number
-      {"10,20", {10, 20, 240, 160}},
-      {"256,-1,511,x", {0, 255, 255, 160}},
-      {"red", {64, 64, 240, 160}},
-      {"1,2,3,4,5", {1, 2, 3, 4}},
+      {"10,20", {10, 20, 240, 160}},    {"256,-1,511,x", {0, 255, 255, 160}},
+      {"red", {64, 64, 240, 160}},      {"1,2,3,4,5", {1, 2, 3, 4}},
   };
   for (const Case& c : cases) {
     Write(path(), std::string("[QUORAL]\r\nBaseColor=") + c.value + "\r\n");
@@ -258,18 +255,19 @@ TEST_F(Settings, WriteBackGivesTheDocumentedFormsAndKeepsTheRest) {
   std::string line = "prog";
   ReadSettingsFile(path(), line);
 
-  const std::string tail =
-      "FontName=" + std::string(SJIS(u8"ＭＳ 明朝")) +
-      "\r\n"
-      "EnableVoice=1\r\nEnableSe=1\r\nBgmVolume=50\r\nVoiceVolume=50\r\nSeVolume=50\r\n"
-      "RefreshRate=0\r\nSoundFreq=0\r\nSoundPriority=0\r\n";
+  const std::string tail = "FontName=" + std::string(SJIS(u8"ＭＳ 明朝")) +
+                           "\r\n"
+                           "EnableVoice=1\r\nEnableSe=1\r\nBgmVolume=50\r\nVoiceVolume=50\r\nSeVolume=50\r\n"
+                           "RefreshRate=0\r\nSoundFreq=0\r\nSoundPriority=0\r\n";
   auto expected = [&](const char* fs, const char* wait, const char* skip) {
     return "; written by hand\r\n"
            "[Other]\r\n"
            "FullScreen=keep me\r\n"
            "\r\n"
            "[quoral]\r\n"
-           "fullscreen=" + std::string(fs) + "\r\n"
+           "fullscreen=" +
+           std::string(fs) +
+           "\r\n"
            "displayspeed=1\r\n"
            "TextSkip2=0\r\n"
            "; a comment inside\r\n"
@@ -278,11 +276,16 @@ TEST_F(Settings, WriteBackGivesTheDocumentedFormsAndKeepsTheRest) {
            "EnableBgm=0\r\n"
            "SkipFrame=1\r\n"
            "StreamSize=999999\r\n"
-           "MessageWait=" + wait + "\r\n"
-           "MessageSkip=" + skip + "\r\n"
+           "MessageWait=" +
+           wait +
+           "\r\n"
+           "MessageSkip=" +
+           skip +
+           "\r\n"
            "Options=-S -W\r\n"
            "Unknown=stays\r\n"
-           "TextSkip1=1\r\n" + tail;
+           "TextSkip1=1\r\n" +
+           tail;
   };
 
   // No providers: the stored values go back.
@@ -301,12 +304,14 @@ TEST_F(Settings, TheFirstWriteCreatesTheFileInKeyOrder) {
   std::string line;
   ReadSettingsFile(path(), line);
   ASSERT_TRUE(WriteSettingsFile(path()));
-  EXPECT_EQ(ReadBack(path()), "[QUORAL]\r\nFullScreen=0\r\nDisplaySpeed=0\r\nTextSkip1=1\r\nTextSkip2=1\r\n"
-                              "BaseColor=64,64,240,160\r\nFontName=" + std::string(SJIS(u8"ＭＳ 明朝")) +
-                              "\r\nEnableVoice=1\r\nEnableBgm=1\r\nEnableSe=1\r\nMainVolume=50\r\n"
-                              "BgmVolume=50\r\nVoiceVolume=50\r\nSeVolume=50\r\nSkipFrame=1\r\n"
-                              "RefreshRate=0\r\nSoundFreq=0\r\nSoundPriority=0\r\nStreamSize=4\r\n"
-                              "MessageWait=2\r\nMessageSkip=3\r\n");
+  EXPECT_EQ(ReadBack(path()),
+            "[QUORAL]\r\nFullScreen=0\r\nDisplaySpeed=0\r\nTextSkip1=1\r\nTextSkip2=1\r\n"
+            "BaseColor=64,64,240,160\r\nFontName=" +
+                std::string(SJIS(u8"ＭＳ 明朝")) +
+                "\r\nEnableVoice=1\r\nEnableBgm=1\r\nEnableSe=1\r\nMainVolume=50\r\n"
+                "BgmVolume=50\r\nVoiceVolume=50\r\nSeVolume=50\r\nSkipFrame=1\r\n"
+                "RefreshRate=0\r\nSoundFreq=0\r\nSoundPriority=0\r\nStreamSize=4\r\n"
+                "MessageWait=2\r\nMessageSkip=3\r\n");
 }
 
 TEST_F(Settings, OutOfRangeValuesAreClampedForTheirUsers) {
@@ -328,9 +333,16 @@ TEST(ClassicAtoiTest, ParsesLikeTheRuntimeAndWraps) {
   struct Case {
     const char* text;
     int32_t want;
-  } cases[] = {{"", 0},          {"12", 12},           {" \t\n+7", 7},          {"-12x", -12},
-               {"- 1", 0},       {"2147483647", 2147483647}, {"2147483648", INT32_MIN},
-               {"4294967296", 0}, {"-4294967297", -1}, {"99999999999999999999", int32_t(uint32_t(1661992959))}};
+  } cases[] = {{"", 0},
+               {"12", 12},
+               {" \t\n+7", 7},
+               {"-12x", -12},
+               {"- 1", 0},
+               {"2147483647", 2147483647},
+               {"2147483648", INT32_MIN},
+               {"4294967296", 0},
+               {"-4294967297", -1},
+               {"99999999999999999999", int32_t(uint32_t(1661992959))}};
   for (const Case& c : cases) EXPECT_EQ(ClassicAtoi(c.text), c.want) << c.text;
 }
 

@@ -11,9 +11,9 @@
 
 namespace {
 
-const char* const kKeys[] = {"FullScreen", "DisplaySpeed", "TextSkip1",   "TextSkip2",   "BaseColor",
-                             "FontName",   "EnableVoice",  "EnableBgm",   "EnableSe",    "MainVolume",
-                             "BgmVolume",  "VoiceVolume",  "SeVolume",    "SkipFrame",   "RefreshRate",
+const char* const kKeys[] = {"FullScreen", "DisplaySpeed",  "TextSkip1",  "TextSkip2",   "BaseColor",
+                             "FontName",   "EnableVoice",   "EnableBgm",  "EnableSe",    "MainVolume",
+                             "BgmVolume",  "VoiceVolume",   "SeVolume",   "SkipFrame",   "RefreshRate",
                              "SoundFreq",  "SoundPriority", "StreamSize", "MessageWait", "MessageSkip"};
 
 std::string ScratchPath() {

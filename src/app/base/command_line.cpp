@@ -107,8 +107,7 @@ bool ArgReader::NextFileToken() {
 const char* ArgReader::Next() {
   for (;;) {
     switch (state_) {
-      case kFinished:
-        return nullptr;
+      case kFinished: return nullptr;
       case kCommandLine:
         if (!NextLineToken()) {
           state_ = kFinished;

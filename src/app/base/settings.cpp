@@ -120,8 +120,8 @@ bool WriteSettingsFile(std::string_view path) {
   bool full_screen = p.display_full_screen ? p.display_full_screen() : gs.FullScreen != 0;
   int32_t wait = p.message_wait_index ? p.message_wait_index() : s.MessageWait;
   int32_t skip = p.message_skip_index ? p.message_skip_index() : s.MessageSkip;
-  std::string color = num(gs.BaseColor[0]) + "," + num(gs.BaseColor[1]) + "," + num(gs.BaseColor[2]) + "," +
-                      num(gs.BaseColor[3]);
+  std::string color =
+      num(gs.BaseColor[0]) + "," + num(gs.BaseColor[1]) + "," + num(gs.BaseColor[2]) + "," + num(gs.BaseColor[3]);
   const std::vector<plat::ProfileEntry> entries = {
       {"FullScreen", Flag(full_screen)},
       {"DisplaySpeed", Flag(gs.DisplaySpeed)},
