@@ -33,7 +33,8 @@ struct Fixture {
     std::mt19937 rng(1);
     std::vector<uint8_t> data(kEntryBytes);
     for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(rng() % 8 == 0 ? rng() : "engine data "[i % 12]);
-    std::vector<saf::FileToPack> files = {{"big.raw", data, saf::Packing::kRaw}, {"big.zlb", data, saf::Packing::kZlib}};
+    std::vector<saf::FileToPack> files = {{"big.raw", data, saf::Packing::kRaw},
+                                          {"big.zlb", data, saf::Packing::kZlib}};
     std::vector<uint8_t> bytes;
     std::string error;
     saf::BuildArchive(0x0501, files, bytes, error);

@@ -15,12 +15,12 @@
 using namespace saf_format;
 
 const ArchiveLayout kArchiveLayout = {kEntryBytes3, kNameWidth3, kScrambleStart3, {kVersion3, 0}, false, true, true, 3};
-const ArchiveLayout kArchive3Layout = {kEntryBytes3, kNameWidth3, kScrambleStart3, {kVersion3, 0}, false, false, true,
-                                       3};
-const ArchiveLayout kArchive4Layout = {kEntryBytes3,    kNameWidth3, kScrambleStart3, {kVersion3, kVersion4},
-                                       true,            false,       false,           3};
-const ArchiveLayout kArchive5Layout = {kEntryBytes5, kNameWidth5, kScrambleStart5, {kVersion5, 0}, true, false, false,
-                                       5};
+const ArchiveLayout kArchive3Layout = {
+    kEntryBytes3, kNameWidth3, kScrambleStart3, {kVersion3, 0}, false, false, true, 3};
+const ArchiveLayout kArchive4Layout = {kEntryBytes3, kNameWidth3, kScrambleStart3, {kVersion3, kVersion4},
+                                       true,         false,       false,           3};
+const ArchiveLayout kArchive5Layout = {kEntryBytes5, kNameWidth5, kScrambleStart5, {kVersion5, 0},
+                                       true,         false,       false,           5};
 
 namespace {
 
@@ -125,8 +125,10 @@ int32_t ArchiveReader::FindEntry(const ArchiveEntry* directory, int32_t count, s
   if (path.size() >= 2 && path[1] == ':') path.remove_prefix(2);
   size_t key_start = 0;
   for (size_t i = 0; i < path.size(); ++i) {
-    if (plat::IsSjisLead(uint8_t(path[i])) && i + 1 < path.size()) ++i;
-    else if (IsSeparator(path[i])) key_start = i + 1;
+    if (plat::IsSjisLead(uint8_t(path[i])) && i + 1 < path.size())
+      ++i;
+    else if (IsSeparator(path[i]))
+      key_start = i + 1;
   }
   std::string_view folders = path.substr(0, key_start);
   std::string_view key = path.substr(key_start);

@@ -10,14 +10,14 @@
 #include "archive/source.h"
 
 struct ArchiveLayout {
-  uint32_t entry_bytes;        // 32 or 24
-  uint32_t name_width;         // 20 or 12
-  uint8_t scramble_start;      // start of the running directory key
-  uint16_t scrambled[2];       // versions whose directory is descrambled (0 = none)
-  bool tree;                   // entry 0 is the root of a directory tree; else one flat list
-  bool lzss;                   // packed entries are LZSS; else zlib
-  bool caller_directory;       // the directory is read into the SetDirectoryBuffer buffer
-  int message_class;           // 3 or 5: whose name the inflate error carries
+  uint32_t entry_bytes;    // 32 or 24
+  uint32_t name_width;     // 20 or 12
+  uint8_t scramble_start;  // start of the running directory key
+  uint16_t scrambled[2];   // versions whose directory is descrambled (0 = none)
+  bool tree;               // entry 0 is the root of a directory tree; else one flat list
+  bool lzss;               // packed entries are LZSS; else zlib
+  bool caller_directory;   // the directory is read into the SetDirectoryBuffer buffer
+  int message_class;       // 3 or 5: whose name the inflate error carries
 };
 
 class ArchiveReader : public Source {

@@ -1,7 +1,6 @@
 // The loose-file source: files of one folder, opened by relative name, looked up without
 // regard to case and with either separator.
 #include "archive/archive.h"
-
 #include "archive/archive_format.h"
 
 ArchiveFolder::~ArchiveFolder() = default;

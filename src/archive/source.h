@@ -62,8 +62,7 @@ class Source : public Disposable {
   virtual bool ReadDecode(uint8_t* destination) = 0;
   // Reads n bytes at the file position: 1 when all were read, 0 otherwise (-1: no file).
   virtual int32_t Read(void* buffer, uint32_t n) = 0;
-  virtual uint8_t* ReadByName(std::string_view name, std::span<uint8_t> buffer, uint32_t size,
-                              uint32_t* size_out) = 0;
+  virtual uint8_t* ReadByName(std::string_view name, std::span<uint8_t> buffer, uint32_t size, uint32_t* size_out) = 0;
   // Raw bytes of an entry: size bytes (the stored size when 0), cut to the buffer; size out
   // is the count actually read. Null when there is nothing to read from.
   virtual uint8_t* ReadEntry(int32_t entry, std::span<uint8_t> buffer, uint32_t size, uint32_t* size_out) = 0;

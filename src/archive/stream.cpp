@@ -62,8 +62,10 @@ ArchiveStream::ArchiveStream(Source* source) : source_(source), owns_source_(fal
 
 ArchiveStream::~ArchiveStream() {
   Close();
-  if (owns_source_) SourceCloseAndRelease(source_);
-  else source_->Release();
+  if (owns_source_)
+    SourceCloseAndRelease(source_);
+  else
+    source_->Release();
 }
 
 int32_t ArchiveStream::Open(std::string_view name) {

@@ -1,10 +1,11 @@
 // The current archive format and the whole-file loaders: lookups, raw and zlib entries,
 // every error message and damaged archives.
+#include "archive/archive.h"
+
 #include <zlib.h>
 
 #include <memory>
 
-#include "archive/archive.h"
 #include "archive/source.h"
 #include "archive_test_util.h"
 #include "platform/files.h"
@@ -176,7 +177,9 @@ TEST_F(ArchiveTest, DamagedArchivesFindNothingBadAndNeverReadOutside) {
       {"entry past the end", 2, {{"", true, 1, 0, 1}, {"a.txt", false, 7, 16, 0}}},
       {"size past the end", 2, {{"", true, 1, 0, 1}, {"a.txt", false, 1, 0xFFFFFFFFu, 0}}},
       {"unpacked size beyond any zlib ratio", 2, {{"", true, 1, 0, 1}, {"a.txt", false, 1, 16, 0xFFFFFFFFu}}},
-      {"folder whose children are outside", 3, {{"", true, 1, 0, 1}, {"sub", true, 2, 0, 9}, {"a.txt", false, 1, 16, 0}}},
+      {"folder whose children are outside",
+       3,
+       {{"", true, 1, 0, 1}, {"sub", true, 2, 0, 9}, {"a.txt", false, 1, 16, 0}}},
   };
   for (const Case& c : cases) {
     SourcePtr s = Open(RawArchive(kVersion5, c.count, c.entries, {{2048, data}}));
@@ -187,7 +190,8 @@ TEST_F(ArchiveTest, DamagedArchivesFindNothingBadAndNeverReadOutside) {
   SourcePtr s = Open(RawArchive(kVersion5, 3, {{"", true, 1, 0, 1}, {"a.txt", false, 1, 16, 0}}, {{2048, data}}));
   EXPECT_EQ(Load(s.get(), "a.txt"), std::string(16, 'd'));
   // Files too short for a header or a directory are empty archives, not errors.
-  for (std::vector<uint8_t> tiny : {std::vector<uint8_t>{}, std::vector<uint8_t>{1, 5}, std::vector<uint8_t>{1, 5, 9, 0, 1}}) {
+  for (std::vector<uint8_t> tiny :
+       {std::vector<uint8_t>{}, std::vector<uint8_t>{1, 5}, std::vector<uint8_t>{1, 5, 9, 0, 1}}) {
     SourcePtr t = Open(tiny);
     EXPECT_FALSE(SourceExists(t.get(), "a.txt"));
   }
@@ -199,11 +203,13 @@ TEST_F(ArchiveTest, TruncatedOrShortZlibDataIsAnErrorNotAHalfFilledBuffer) {
   for (int i = 0; i < 5000; i += 7) text[size_t(i)] = char('a' + i % 26);
   uLongf packed_size = compressBound(uLong(text.size()));
   std::vector<uint8_t> packed(packed_size);
-  ASSERT_EQ(compress2(packed.data(), &packed_size, reinterpret_cast<const Bytef*>(text.data()), uLong(text.size()), 9), Z_OK);
+  ASSERT_EQ(compress2(packed.data(), &packed_size, reinterpret_cast<const Bytef*>(text.data()), uLong(text.size()), 9),
+            Z_OK);
   packed.resize(packed_size);
   std::vector<uint8_t> half(packed.begin(), packed.begin() + long(packed.size() / 2));
   auto archive = [&](uint32_t stored, uint32_t unpacked, const std::vector<uint8_t>& bytes) {
-    return Open(RawArchive(kVersion5, 2, {{"", true, 1, 0, 1}, {"z.txt", false, 1, stored, unpacked}}, {{2048, bytes}}));
+    return Open(
+        RawArchive(kVersion5, 2, {{"", true, 1, 0, 1}, {"z.txt", false, 1, stored, unpacked}}, {{2048, bytes}}));
   };
   auto load = [&](Source* s) { delete[] SourceLoadFile(s, "z.txt", {}, nullptr); };
 
@@ -226,8 +232,8 @@ TEST_F(ArchiveTest, FolderSourceReadsLooseFilesByRelativeNameOnly) {
   EXPECT_EQ(SourceGetDirectory(s.get(), nullptr), nullptr);
   EXPECT_EQ(Load(s.get(), "sub/file.txt"), "inside");
   EXPECT_EQ(Load(s.get(), "SUB\\FILE.txt"), "inside");
-  for (std::string bad : {std::string("../outside.txt"), std::string("Sub/../../outside.txt"), InFolder("outside.txt"), std::string("C:x"),
-                          std::string("Sub"), std::string("")})
+  for (std::string bad : {std::string("../outside.txt"), std::string("Sub/../../outside.txt"), InFolder("outside.txt"),
+                          std::string("C:x"), std::string("Sub"), std::string("")})
     EXPECT_FALSE(SourceExists(s.get(), bad)) << bad;
   EXPECT_EQ(ThrownMessage([&] { SourceLoadFile(s.get(), "nope.txt", {}, nullptr); }), "File not found 'nope.txt'.");
 

@@ -38,8 +38,8 @@ TEST(LzssTest, DecodesLiteralsMatchesAndTheClearedRing) {
 }
 
 TEST(LzssTest, TheLastEighteenRingBytesCarryOverAndOutputIsBounded) {
-  std::vector<uint8_t> first = {0xFF, 'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 0xFF, 'i', 'j', 'k', 'l',
-                                'm',  'n', 'o', 'p', 0x03, 'q', 'r'};
+  std::vector<uint8_t> first = {0xFF, 'a', 'b', 'c', 'd', 'e', 'f', 'g',  'h', 0xFF, 'i',
+                                'j',  'k', 'l', 'm', 'n', 'o', 'p', 0x03, 'q', 'r'};
   EXPECT_EQ(Decode(first).size(), 18u);
   // Position 4078 holds the first byte the previous call wrote.
   std::vector<uint8_t> carried = Decode({0x00, 0xEE, 0xFF});

@@ -18,8 +18,11 @@ TEST_F(SaftoolTest, FoldersRoundTripThroughEveryVersion) {
     uint16_t version;
     Packing packing;
     bool tree;
-  } cases[] = {{0x0501, Packing::kZlib, true}, {0x0501, Packing::kRaw, true}, {0x0401, Packing::kZlib, true},
-               {0x0301, Packing::kLzss, false}, {0x0301, Packing::kZlib, false}};
+  } cases[] = {{0x0501, Packing::kZlib, true},
+               {0x0501, Packing::kRaw, true},
+               {0x0401, Packing::kZlib, true},
+               {0x0301, Packing::kLzss, false},
+               {0x0301, Packing::kZlib, false}};
   for (const Case& c : cases) {
     std::string folder = InFolder("in" + std::to_string(c.version) + std::to_string(int(c.packing)));
     ASSERT_TRUE(plat::MakeDirectory(folder));
@@ -29,7 +32,8 @@ TEST_F(SaftoolTest, FoldersRoundTripThroughEveryVersion) {
       files["bgm/y.txt"] = "why";
       ASSERT_TRUE(plat::MakeDirectory(folder + "/bgm") && plat::MakeDirectory(folder + "/bgm/x"));
     }
-    for (const auto& [name, text] : files) ASSERT_TRUE(plat::WriteFileAtomic(folder + "/" + name, support::Bytes(text)));
+    for (const auto& [name, text] : files)
+      ASSERT_TRUE(plat::WriteFileAtomic(folder + "/" + name, support::Bytes(text)));
 
     std::vector<saf::FileToPack> collected;
     std::vector<uint8_t> bytes;
@@ -41,10 +45,14 @@ TEST_F(SaftoolTest, FoldersRoundTripThroughEveryVersion) {
 
     std::unique_ptr<Source> reader;
     std::vector<uint8_t> directory(64 * 24);
-    if (c.version == 0x0501) reader = std::make_unique<Archive5>();
-    else if (c.version == 0x0401) reader = std::make_unique<Archive4>();
-    else if (c.packing == Packing::kLzss) reader = std::make_unique<Archive>();
-    else reader = std::make_unique<Archive3>();
+    if (c.version == 0x0501)
+      reader = std::make_unique<Archive5>();
+    else if (c.version == 0x0401)
+      reader = std::make_unique<Archive4>();
+    else if (c.packing == Packing::kLzss)
+      reader = std::make_unique<Archive>();
+    else
+      reader = std::make_unique<Archive3>();
     reader->SetDirectoryBuffer(directory);
     reader->Open(path);
     for (const auto& [name, text] : files) {
@@ -73,10 +81,14 @@ TEST_F(SaftoolTest, RefusesWhatTheFormatCannotHold) {
     std::string path;
     Packing packing;
   } cases[] = {
-      {0x0501, "twentyonecharacters.x", Packing::kRaw}, {0x0301, "thirteen.char", Packing::kRaw},
-      {0x0401, "a/b/thirteen.char", Packing::kRaw},     {0x0501, "a//b.txt", Packing::kRaw},
-      {0x0501, "../up.txt", Packing::kRaw},              {0x0501, "lz.txt", Packing::kLzss},
-      {0x0501, "\x82\xa0.txt", Packing::kRaw},           {0x0999, "a.txt", Packing::kRaw},
+      {0x0501, "twentyonecharacters.x", Packing::kRaw},
+      {0x0301, "thirteen.char", Packing::kRaw},
+      {0x0401, "a/b/thirteen.char", Packing::kRaw},
+      {0x0501, "a//b.txt", Packing::kRaw},
+      {0x0501, "../up.txt", Packing::kRaw},
+      {0x0501, "lz.txt", Packing::kLzss},
+      {0x0501, "\x82\xa0.txt", Packing::kRaw},
+      {0x0999, "a.txt", Packing::kRaw},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> out;

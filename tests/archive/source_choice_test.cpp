@@ -57,8 +57,10 @@ TEST_F(SourceChoiceTest, ChoosesTheFolderAndTheKindOfSource) {
     std::string root = InFolder("case" + std::to_string(n++) + "/");
     ASSERT_TRUE(plat::MakeDirectory(root));
     std::string game = root + "game/";
-    if (c.here) MakeData(game, c.loose);
-    else ASSERT_TRUE(plat::MakeDirectory(game));
+    if (c.here)
+      MakeData(game, c.loose);
+    else
+      ASSERT_TRUE(plat::MakeDirectory(game));
     if (c.data) MakeData(root + "data/", c.loose);
     g_options.archives_only = c.archives_only;
     ResourceSources s = OpenResourceSources(game);

@@ -1,8 +1,9 @@
 // Byte streams over files, archive entries and loose files.
+#include "archive/stream.h"
+
 #include <memory>
 
 #include "archive/source.h"
-#include "archive/stream.h"
 #include "platform/files.h"
 #include "support/archive_builder.h"
 #include "support/harness.h"

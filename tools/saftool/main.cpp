@@ -40,10 +40,14 @@ int Pack(int argc, char** argv) {
     std::string option = argv[i], value = argv[i + 1];
     if (option == "--version" && (value == "0x0501" || value == "0x0401" || value == "0x0301"))
       version = uint16_t(std::stoul(value, nullptr, 16));
-    else if (option == "--packing" && value == "raw") packing = saf::Packing::kRaw;
-    else if (option == "--packing" && value == "zlib") packing = saf::Packing::kZlib;
-    else if (option == "--packing" && value == "lzss") packing = saf::Packing::kLzss;
-    else return Usage();
+    else if (option == "--packing" && value == "raw")
+      packing = saf::Packing::kRaw;
+    else if (option == "--packing" && value == "zlib")
+      packing = saf::Packing::kZlib;
+    else if (option == "--packing" && value == "lzss")
+      packing = saf::Packing::kLzss;
+    else
+      return Usage();
   }
   if (argc - i != 2) return Usage();
   std::vector<saf::FileToPack> files;
@@ -76,7 +80,8 @@ int Extract(const char* archive, const std::string& folder) {
     // Names from the archive stay inside the folder the user named.
     std::optional<std::string> path = plat::JoinGamePath(folder, f.path);
     if (!path) return Fail("refusing the name '" + f.path + "'");
-    for (size_t slash = path->find('/', folder.size() + 1); slash != std::string::npos; slash = path->find('/', slash + 1))
+    for (size_t slash = path->find('/', folder.size() + 1); slash != std::string::npos;
+         slash = path->find('/', slash + 1))
       if (!plat::MakeDirectory(path->substr(0, slash))) return Fail("cannot create '" + path->substr(0, slash) + "'");
     if (!plat::WriteFileAtomic(*path, f.data)) return Fail("cannot write '" + *path + "'");
   }

@@ -30,8 +30,10 @@ std::string Lowered(std::string s) {
 std::vector<std::string> SplitPath(const std::string& path) {
   std::vector<std::string> parts(1);
   for (char c : path) {
-    if (c == '/' || c == '\\') parts.emplace_back();
-    else parts.back().push_back(c);
+    if (c == '/' || c == '\\')
+      parts.emplace_back();
+    else
+      parts.back().push_back(c);
   }
   return parts;
 }
@@ -217,7 +219,8 @@ bool BuildArchive(uint16_t version, const std::vector<FileToPack>& files, std::v
     const Folder* f = slots[s].folder;
     children[s] = {uint32_t(slots.size()), uint32_t(f->folders.size() + f->files.size())};
     for (const auto& [lower, sub] : f->folders) slots.push_back({sub.name, true, &sub, 0});
-    for (const auto& [lower, index] : f->files) slots.push_back({SplitPath(files[index].path).back(), false, nullptr, index});
+    for (const auto& [lower, index] : f->files)
+      slots.push_back({SplitPath(files[index].path).back(), false, nullptr, index});
   }
   if (slots.size() > 0xFFFF) {
     error = "too many entries for one archive";
@@ -338,8 +341,8 @@ bool ReadArchive(std::span<const uint8_t> bytes, uint16_t& version, std::vector<
     } else {
       file.data.resize(e.unpacked_size);
       uLongf size = e.unpacked_size;
-      bool zlib = uncompress(file.data.data(), &size, stored.data(), uLong(stored.size())) == Z_OK &&
-                  size == e.unpacked_size;
+      bool zlib =
+          uncompress(file.data.data(), &size, stored.data(), uLong(stored.size())) == Z_OK && size == e.unpacked_size;
       if (!zlib && !(version == kVersion3 &&
                      LzssDecode(file.data.data(), file.data.size(), stored.data(), stored.size()) == e.unpacked_size)) {
         error = "entry does not decode: '" + path + "'";
@@ -375,8 +378,10 @@ bool ReadArchive(std::span<const uint8_t> bytes, uint16_t& version, std::vector<
       seen[child] = true;
       const ArchiveEntry& e = entries[child];
       std::string path = prefix + name_of(e);
-      if (e.name[0] & kDirectoryMark) queue.emplace_back(child, path + "/");
-      else if (!add_file(e, path)) return false;
+      if (e.name[0] & kDirectoryMark)
+        queue.emplace_back(child, path + "/");
+      else if (!add_file(e, path))
+        return false;
     }
   }
   return true;

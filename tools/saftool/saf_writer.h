@@ -35,8 +35,7 @@ struct ListedFile {
 };
 
 // Reads an archive back: every file with its path and unpacked bytes. False on damage.
-bool ReadArchive(std::span<const uint8_t> bytes, uint16_t& version, std::vector<ListedFile>& files,
-                 std::string& error);
+bool ReadArchive(std::span<const uint8_t> bytes, uint16_t& version, std::vector<ListedFile>& files, std::string& error);
 
 std::vector<uint8_t> LzssEncode(std::span<const uint8_t> data);
 
