@@ -112,7 +112,7 @@ class ScriptState : public ListNode {
 
   uint16_t line = 0;
   uint8_t type = 0;
-  uint8_t op = 0;  // '=', '<' or '>' for PJP; '=', '+' or '-' for PST; else 0
+  uint8_t op = 0;    // '=', '<' or '>' for PJP; '=', '+' or '-' for PST; else 0
   int32_t page = 0;  // page breaks only: 1, 2, 3 ... in source order
   ScriptArg* args = nullptr;
 

@@ -59,7 +59,8 @@ int32_t DecimalToInt(std::string_view text) {
 
 void SnapshotVariables() {
   g_variable_snapshot.RemoveAll();
-  for (ScriptVariable* v = g_script_variables.first(); v; v = v->next_variable()) g_variable_snapshot.Append(v->Clone());
+  for (ScriptVariable* v = g_script_variables.first(); v; v = v->next_variable())
+    g_variable_snapshot.Append(v->Clone());
 }
 
 void ClearVariableSnapshot() { g_variable_snapshot.RemoveAll(); }

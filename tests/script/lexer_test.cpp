@@ -1,10 +1,11 @@
 // The lexer and its character reader: tokens, values and lines for small texts, with every
 // kind of line end.
+#include "script/lexer.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "script/lexer.h"
 #include "script/script_error.h"
 #include "script_test_util.h"
 
@@ -16,8 +17,7 @@ using script_test::Sjis;
 std::string WithLineEnds(const std::string& text, const std::string& line_end) {
   std::string out;
   for (char c : text) {
-    if (c == '\n') out += line_end;
-    else out += c;
+    out += c == '\n' ? line_end : std::string(1, c);
   }
   return out;
 }
@@ -112,22 +112,13 @@ TEST(Lexer, HeaderOfATextStartingWithZeroIsSkipped) {
   EXPECT_EQ(LexDump(std::string(1, '\0')), "");
 }
 
-TEST(Lexer, ReadingStopsAtTheFirstNul) {
-  EXPECT_EQ(LexDump(std::string(".END\n\0.SED\n", 11)), "END@1 NL@2");
-}
+TEST(Lexer, ReadingStopsAtTheFirstNul) { EXPECT_EQ(LexDump(std::string(".END\n\0.SED\n", 11)), "END@1 NL@2"); }
 
 TEST(Lexer, LongTokensGrowTheBuffer) {
-  std::string line(5000, 'x');
-  std::string message;
-  for (int i = 0; i < 3000; ++i) message += Sjis("あ");
-  std::string dump = LexDump(line + "\n" + message + "\n");
-  EXPECT_EQ(dump, "IDENTIFIER(" + std::string(5000, 'X') + ")@1 NL@2 MESSAGE(" +
-                      [] {
-                        std::string s;
-                        for (int i = 0; i < 3000; ++i) s += "あ";
-                        return s;
-                      }() +
-                      ")@2 NL@3");
+  std::string message_utf8;
+  for (int i = 0; i < 3000; ++i) message_utf8 += "あ";
+  std::string dump = LexDump(std::string(5000, 'x') + "\n" + Sjis(message_utf8) + "\n");
+  EXPECT_EQ(dump, "IDENTIFIER(" + std::string(5000, 'X') + ")@1 NL@2 MESSAGE(" + message_utf8 + ")@2 NL@3");
 }
 
 TEST(CharReader, PushBackCountsLinesAndIsBounded) {

@@ -16,8 +16,10 @@ namespace {
 std::string Shown(const char* cp932) {
   std::string text;
   for (char c : plat::Cp932ToUtf8(cp932)) {
-    if (c == '\n') text += "\\n";
-    else text += c;
+    if (c == '\n')
+      text += "\\n";
+    else
+      text += c;
   }
   return text;
 }

@@ -1,11 +1,12 @@
 // Script variables, the snapshot and the name sets.
+#include "script/variables.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "script/name_sets.h"
 #include "script/script_error.h"
-#include "script/variables.h"
 #include "script_test_util.h"
 
 namespace {
@@ -36,9 +37,14 @@ TEST_F(VariablesTest, DecimalToIntAndVariableValue) {
     int32_t value;
   };
   const Case cases[] = {
-      {"007", 7},         {"12A", 137},        {"", 0},
-      {"2147483647", 2147483647}, {"2147483648", INT32_MIN}, {"4294967295", -1},
-      {"4294967296", 0},  {"99999999999", 1215752191},
+      {"007", 7},
+      {"12A", 137},
+      {"", 0},
+      {"2147483647", 2147483647},
+      {"2147483648", INT32_MIN},
+      {"4294967295", -1},
+      {"4294967296", 0},
+      {"99999999999", 1215752191},
   };
   for (const Case& c : cases) EXPECT_EQ(DecimalToInt(c.text), c.value) << c.text;
   g_script_variables.Set("abc", -5);
