@@ -69,7 +69,7 @@ void ReleaseExp(ScriptExp* exp) {
 
 // ---- nodes ----
 
-ScriptState::ScriptState(ScriptStateGroup* group) : group_(group) {}
+ScriptState::ScriptState(ScriptStateGroup* group) : line(uint16_t(group->lex.line)), group_(group) {}
 
 ScriptState::~ScriptState() {
   while (args) {
@@ -133,11 +133,7 @@ ScriptStateGroup::~ScriptStateGroup() {
   std::free(name);
 }
 
-ScriptState* ScriptStateGroup::NewState() {
-  ScriptState* state = new (Alloc(sizeof(ScriptState))) ScriptState(this);
-  state->line = uint16_t(lex.line);
-  return state;
-}
+ScriptState* ScriptStateGroup::NewState() { return new (Alloc(sizeof(ScriptState))) ScriptState(this); }
 
 int32_t ScriptStateGroup::OnMessage(int32_t, intptr_t, intptr_t) { return 0; }
 

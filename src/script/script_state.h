@@ -89,6 +89,7 @@ struct ScriptArg {
 // One command node.
 class ScriptState : public ListNode {
  public:
+  // A node of group, with the group's current lexer line.
   explicit ScriptState(ScriptStateGroup* group);
   ~ScriptState() override;  // frees the arguments, then leaves the group
 
