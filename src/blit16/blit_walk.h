@@ -81,7 +81,9 @@ uint32_t Mark32(uint32_t colour, uint32_t s, uint32_t d) {
 }
 
 // s x 32 + d for blue, green and red in three 10-bit lanes.
-inline uint32_t Pair(uint16_t s, uint16_t d) { return SpreadTable[s & kPixelColour] << 5 | SpreadTable[d & kPixelColour]; }
+inline uint32_t Pair(uint16_t s, uint16_t d) {
+  return SpreadTable[s & kPixelColour] << 5 | SpreadTable[d & kPixelColour];
+}
 inline uint32_t SourceOnly(uint16_t s) { return SpreadTable[s & kPixelColour] << 5; }
 
 inline uint16_t PairLookup(const uint8_t* block, uint32_t t) {
@@ -154,9 +156,7 @@ void PlainBlit(BLIT16_ROUTINE_PARAMS) {
     case kSkipBoth:
       PlainRows<Op, V, kSkipBoth>(dest, src, mask, width, destPitch, srcPitch, maskPitch, height, c);
       break;
-    default:
-      PlainRows<Op, V, kNoKey>(dest, src, mask, width, destPitch, srcPitch, maskPitch, height, c);
-      break;
+    default: PlainRows<Op, V, kNoKey>(dest, src, mask, width, destPitch, srcPitch, maskPitch, height, c); break;
   }
 }
 
@@ -165,6 +165,9 @@ void PlainBlit(BLIT16_ROUTINE_PARAMS) {
 inline __m128i Splat(uint16_t v) { return _mm_set1_epi16(int16_t(v)); }
 inline __m128i Load4(const uint16_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
 inline void Store4(uint16_t* p, __m128i v) { _mm_storel_epi64(reinterpret_cast<__m128i*>(p), v); }
+// Two groups side by side in one register: the same lane arithmetic, half the instructions.
+inline __m128i Load8(const uint16_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void Store8(uint16_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 inline __m128i Select(__m128i mask, __m128i a, __m128i b) {
   return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
 }
@@ -179,7 +182,8 @@ struct Lanes {
         key(Splat(c.key)),
         destColour(Splat(c.destColour)),
         andColour(Splat(c.andColour)),
-        maskInvert(_mm_set_epi32(0, 0, int32_t(c.maskInvert64[1]), int32_t(c.maskInvert64[0]))) {}
+        maskInvert(_mm_set_epi32(int32_t(c.maskInvert64[1]), int32_t(c.maskInvert64[0]), int32_t(c.maskInvert64[1]),
+                                 int32_t(c.maskInvert64[0]))) {}
 };
 
 // All ones in the lanes the key filter lets through.
@@ -204,19 +208,17 @@ __m128i MarkLanes(__m128i colour, __m128i s, __m128i d) {
 // Level blend per lane with source weight a and destination weight b (a + b = 32); every
 // product fits 16 bits.
 inline __m128i BlendLanes(__m128i s, __m128i d, __m128i a, __m128i b) {
-  const __m128i blue = _mm_srli_epi16(
-      _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(s, Splat(0x001F)), a),
-                    _mm_mullo_epi16(_mm_and_si128(d, Splat(0x001F)), b)),
-      5);
-  const __m128i green = _mm_and_si128(
-      _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(s, Splat(0x03E0)), a),
-                                   _mm_mullo_epi16(_mm_and_si128(d, Splat(0x03E0)), b)),
-                     5),
-      Splat(0x03E0));
-  const __m128i red = _mm_and_si128(
-      _mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(_mm_and_si128(s, Splat(0x7C00)), 5), a),
-                    _mm_mullo_epi16(_mm_srli_epi16(_mm_and_si128(d, Splat(0x7C00)), 5), b)),
-      Splat(0x7C00));
+  const __m128i blue = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(s, Splat(0x001F)), a),
+                                                    _mm_mullo_epi16(_mm_and_si128(d, Splat(0x001F)), b)),
+                                      5);
+  const __m128i green = _mm_and_si128(_mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(s, Splat(0x03E0)), a),
+                                                                   _mm_mullo_epi16(_mm_and_si128(d, Splat(0x03E0)), b)),
+                                                     5),
+                                      Splat(0x03E0));
+  const __m128i red =
+      _mm_and_si128(_mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(_mm_and_si128(s, Splat(0x7C00)), 5), a),
+                                  _mm_mullo_epi16(_mm_srli_epi16(_mm_and_si128(d, Splat(0x7C00)), 5), b)),
+                    Splat(0x7C00));
   return _mm_or_si128(_mm_or_si128(blue, green), red);
 }
 
@@ -224,14 +226,30 @@ inline __m128i BlendLanes(__m128i s, __m128i d, __m128i a, __m128i b) {
 // puts each lane divided by 2048 back into its field.
 template <class Combine>
 __m128i Fields64(__m128i s, __m128i d, Combine combine) {
-  const __m128i blue = combine(_mm_slli_epi16(_mm_and_si128(s, Splat(0x001F)), 6),
-                               _mm_slli_epi16(_mm_and_si128(d, Splat(0x001F)), 6));
-  const __m128i green = combine(_mm_slli_epi16(_mm_and_si128(s, Splat(0x03E0)), 1),
-                                _mm_slli_epi16(_mm_and_si128(d, Splat(0x03E0)), 1));
-  const __m128i red = combine(_mm_srli_epi16(_mm_and_si128(s, Splat(0x7C00)), 4),
-                              _mm_srli_epi16(_mm_and_si128(d, Splat(0x7C00)), 4));
+  const __m128i blue =
+      combine(_mm_slli_epi16(_mm_and_si128(s, Splat(0x001F)), 6), _mm_slli_epi16(_mm_and_si128(d, Splat(0x001F)), 6));
+  const __m128i green =
+      combine(_mm_slli_epi16(_mm_and_si128(s, Splat(0x03E0)), 1), _mm_slli_epi16(_mm_and_si128(d, Splat(0x03E0)), 1));
+  const __m128i red =
+      combine(_mm_srli_epi16(_mm_and_si128(s, Splat(0x7C00)), 4), _mm_srli_epi16(_mm_and_si128(d, Splat(0x7C00)), 4));
   return _mm_or_si128(_mm_or_si128(_mm_srli_epi16(blue, 11), _mm_slli_epi16(_mm_srli_epi16(green, 11), 5)),
                       _mm_slli_epi16(_mm_srli_epi16(red, 11), 10));
+}
+
+// One group of four pixels (Load4/Store4) or two groups at once (Load8/Store8).
+template <class Op, int V, int K, auto Load, auto Store>
+void MmxGroup(uint16_t* d, const uint16_t* s, const uint16_t* m, const Lanes& lanes) {
+  const __m128i sv = Load(s);
+  if constexpr (K == kNoKey && Op::kBlockMove && V == 0) {
+    Store(d, sv);
+  } else {
+    const __m128i dv = Load(d);
+    __m128i mv = _mm_setzero_si128();
+    if constexpr (Op::kUsesMask) mv = Load(m);
+    __m128i write = KeyWriteMask<K>(sv, lanes.key);
+    const __m128i result = MarkLanes<V>(Op::Lanes4(sv, dv, mv, lanes, write), sv, dv);
+    Store(d, Select(write, result, dv));
+  }
 }
 
 template <class Op, int V, int K>
@@ -244,18 +262,10 @@ void MmxRows(uint16_t* dest, const uint16_t* src, const uint16_t* mask, uint32_t
     const uint16_t* m = nullptr;
     if constexpr (Op::kUsesMask) m = Row(mask, y, maskPitch);
     uint32_t x = 0;
-    for (; x + 4 <= width; x += 4) {
-      const __m128i sv = Load4(s + x);
-      if constexpr (K == kNoKey && Op::kBlockMove && V == 0) {
-        Store4(d + x, sv);
-      } else {
-        const __m128i dv = Load4(d + x);
-        __m128i mv = _mm_setzero_si128();
-        if constexpr (Op::kUsesMask) mv = Load4(m + x);
-        __m128i write = KeyWriteMask<K>(sv, lanes.key);
-        const __m128i result = MarkLanes<V>(Op::Lanes4(sv, dv, mv, lanes, write), sv, dv);
-        Store4(d + x, Select(write, result, dv));
-      }
+    for (; x + 8 <= width; x += 8) MmxGroup<Op, V, K, Load8, Store8>(d + x, s + x, m ? m + x : nullptr, lanes);
+    if (x + 4 <= width) {
+      MmxGroup<Op, V, K, Load4, Store4>(d + x, s + x, m ? m + x : nullptr, lanes);
+      x += 4;
     }
     PlainSpan<Op, V, K>(d + x, s + x, m ? m + x : nullptr, width - x, c);
   }
@@ -271,12 +281,8 @@ void MmxBlit(BLIT16_ROUTINE_PARAMS) {
     case kSkipColour:
       MmxRows<Op, V, kSkipColour>(dest, src, mask, width, destPitch, srcPitch, maskPitch, height, c);
       break;
-    case kSkipBoth:
-      MmxRows<Op, V, kSkipBoth>(dest, src, mask, width, destPitch, srcPitch, maskPitch, height, c);
-      break;
-    default:
-      MmxRows<Op, V, kNoKey>(dest, src, mask, width, destPitch, srcPitch, maskPitch, height, c);
-      break;
+    case kSkipBoth: MmxRows<Op, V, kSkipBoth>(dest, src, mask, width, destPitch, srcPitch, maskPitch, height, c); break;
+    default: MmxRows<Op, V, kNoKey>(dest, src, mask, width, destPitch, srcPitch, maskPitch, height, c); break;
   }
 }
 
@@ -295,17 +301,17 @@ struct OpBase {
 #define BLIT16_ARGS dest, src, mask, width, params, destPitch, srcPitch, maskPitch, height
 
 // The four plain routines of one operation.
-#define BLIT16_DEFINE_PLAIN(op, Impl)                                                                            \
-  void Blit16_##op##_MarkSrc(BLIT16_ROUTINE_PARAMS) { blit16_detail::PlainBlit<Impl, 0>(BLIT16_ARGS); }         \
-  void Blit16_##op##_MarkClear(BLIT16_ROUTINE_PARAMS) { blit16_detail::PlainBlit<Impl, 1>(BLIT16_ARGS); }       \
-  void Blit16_##op##_MarkSet(BLIT16_ROUTINE_PARAMS) { blit16_detail::PlainBlit<Impl, 2>(BLIT16_ARGS); }         \
+#define BLIT16_DEFINE_PLAIN(op, Impl)                                                                     \
+  void Blit16_##op##_MarkSrc(BLIT16_ROUTINE_PARAMS) { blit16_detail::PlainBlit<Impl, 0>(BLIT16_ARGS); }   \
+  void Blit16_##op##_MarkClear(BLIT16_ROUTINE_PARAMS) { blit16_detail::PlainBlit<Impl, 1>(BLIT16_ARGS); } \
+  void Blit16_##op##_MarkSet(BLIT16_ROUTINE_PARAMS) { blit16_detail::PlainBlit<Impl, 2>(BLIT16_ARGS); }   \
   void Blit16_##op##_MarkInvert(BLIT16_ROUTINE_PARAMS) { blit16_detail::PlainBlit<Impl, 3>(BLIT16_ARGS); }
 
 // The four MMX routines of one operation.
-#define BLIT16_DEFINE_MMX(op, Impl)                                                                              \
-  void Blit16Mmx_##op##_MarkSrc(BLIT16_ROUTINE_PARAMS) { blit16_detail::MmxBlit<Impl, 0>(BLIT16_ARGS); }        \
-  void Blit16Mmx_##op##_MarkClear(BLIT16_ROUTINE_PARAMS) { blit16_detail::MmxBlit<Impl, 1>(BLIT16_ARGS); }      \
-  void Blit16Mmx_##op##_MarkSet(BLIT16_ROUTINE_PARAMS) { blit16_detail::MmxBlit<Impl, 2>(BLIT16_ARGS); }        \
+#define BLIT16_DEFINE_MMX(op, Impl)                                                                        \
+  void Blit16Mmx_##op##_MarkSrc(BLIT16_ROUTINE_PARAMS) { blit16_detail::MmxBlit<Impl, 0>(BLIT16_ARGS); }   \
+  void Blit16Mmx_##op##_MarkClear(BLIT16_ROUTINE_PARAMS) { blit16_detail::MmxBlit<Impl, 1>(BLIT16_ARGS); } \
+  void Blit16Mmx_##op##_MarkSet(BLIT16_ROUTINE_PARAMS) { blit16_detail::MmxBlit<Impl, 2>(BLIT16_ARGS); }   \
   void Blit16Mmx_##op##_MarkInvert(BLIT16_ROUTINE_PARAMS) { blit16_detail::MmxBlit<Impl, 3>(BLIT16_ARGS); }
 
 #define BLIT16_DEFINE_OP(op, Impl) BLIT16_DEFINE_PLAIN(op, Impl) BLIT16_DEFINE_MMX(op, Impl)

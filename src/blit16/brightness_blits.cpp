@@ -17,8 +17,8 @@ struct BrightnessOp : OpBase {
     const __m128i blue = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(s, Splat(0x001F)), l.level), 5);
     const __m128i green =
         _mm_and_si128(_mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(s, Splat(0x03E0)), l.level), 5), Splat(0x03E0));
-    const __m128i red = _mm_and_si128(
-        _mm_mullo_epi16(_mm_srli_epi16(_mm_and_si128(s, Splat(0x7C00)), 5), l.level), Splat(0x7C00));
+    const __m128i red =
+        _mm_and_si128(_mm_mullo_epi16(_mm_srli_epi16(_mm_and_si128(s, Splat(0x7C00)), 5), l.level), Splat(0x7C00));
     return _mm_or_si128(_mm_or_si128(blue, green), red);
   }
 };
@@ -74,10 +74,10 @@ BLIT16_DEFINE_MMX(BrightnessHigh, BrightnessHighOp)
 BLIT16_DEFINE_OP(BrightnessAddMarked, BrightnessAddMarkedOp)
 BLIT16_DEFINE_OP(BrightnessSubMarked, BrightnessSubMarkedOp)
 
-#define BLIT16_MMX_BRIGHTNESS(v, n)                                                                              \
-  void Blit16Mmx_Brightness_##v(BLIT16_ROUTINE_PARAMS) {                                                        \
-    if (HighLevel(params)) return Blit16Mmx_BrightnessHigh_##v(BLIT16_ARGS);                                    \
-    blit16_detail::MmxBlit<BrightnessOp, n>(BLIT16_ARGS);                                                       \
+#define BLIT16_MMX_BRIGHTNESS(v, n)                                          \
+  void Blit16Mmx_Brightness_##v(BLIT16_ROUTINE_PARAMS) {                     \
+    if (HighLevel(params)) return Blit16Mmx_BrightnessHigh_##v(BLIT16_ARGS); \
+    blit16_detail::MmxBlit<BrightnessOp, n>(BLIT16_ARGS);                    \
   }
 
 BLIT16_MMX_BRIGHTNESS(MarkSrc, 0)

@@ -14,9 +14,7 @@ namespace blit16_test {
 
 constexpr uint16_t kCanary = 0xA55A;
 
-constexpr uint32_t Flags(BlitOp op, MarkerVariant v, uint32_t key = 0) {
-  return uint32_t(op) | uint32_t(v) << 4 | key;
-}
+constexpr uint32_t Flags(BlitOp op, MarkerVariant v, uint32_t key = 0) { return uint32_t(op) | uint32_t(v) << 4 | key; }
 constexpr uint16_t Rgb(int r, int g, int b) { return uint16_t(r << 10 | g << 5 | b); }
 
 // A w x h rectangle inside a one-word canary border; bottom-up pictures start at their last

@@ -21,9 +21,8 @@ uint16_t BlendOf(uint16_t s, uint16_t d, int a) {
   return PerField(s, d, [a](int sf, int df) { return Floor32(sf * a + df * (32 - a)); });
 }
 uint16_t BrightnessOf(uint16_t s, int L) {
-  return PerField(s, 0, [L](int sf, int) {
-    return L <= 32 ? Floor32(sf * L) : Floor32(sf * (64 - L) + 31 * (L - 32));
-  });
+  return PerField(s, 0,
+                  [L](int sf, int) { return L <= 32 ? Floor32(sf * L) : Floor32(sf * (64 - L) + 31 * (L - 32)); });
 }
 uint16_t AddOf(uint16_t s, uint16_t d, int L) {
   return PerField(s, d, [L](int sf, int df) { return std::min(31, Floor32(32 * df + sf * L)); });
@@ -101,7 +100,7 @@ TEST_P(Blit16Reference, BothFormsMatchTheModel) {
       for (int L : levels) {
         ++run;
         std::mt19937 rng(run * 7919 + GetParam());
-        const uint32_t w = 1 + run % 11, h = 1 + run % 3;
+        const uint32_t w = 1 + run % 14, h = 1 + run % 3;
         BlitParams p;
         p.flags = Flags(op, MarkerVariant(variant), mode);
         p.level = uint8_t(L);
@@ -134,8 +133,8 @@ TEST_P(Blit16Reference, BothFormsMatchTheModel) {
             uint16_t want = Expected(p, src.At(x, y), before.At(x, y), mask.At(x, y));
             ASSERT_EQ(plain.At(x, y), want) << "plain flags " << std::hex << p.flags << std::dec << " level " << L
                                             << " at " << x << "," << y << " width " << w;
-            ASSERT_EQ(mmx.At(x, y), want) << "mmx flags " << std::hex << p.flags << std::dec << " level " << L
-                                          << " at " << x << "," << y << " width " << w;
+            ASSERT_EQ(mmx.At(x, y), want) << "mmx flags " << std::hex << p.flags << std::dec << " level " << L << " at "
+                                          << x << "," << y << " width " << w;
           }
         }
       }
