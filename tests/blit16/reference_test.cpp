@@ -3,6 +3,7 @@
 // too, where the level is clamped), on random pictures of many widths, both row orders, with
 // the canary words around the destination untouched.
 #include <algorithm>
+#include <iterator>
 #include <random>
 
 #include "blit_fixture.h"
@@ -138,6 +139,36 @@ TEST_P(Blit16Reference, BothFormsMatchTheModel) {
           }
         }
       }
+    }
+  }
+}
+
+// Wider pictures: the two forms write the same words for every routine of the tables.
+TEST_F(Blit16Test, FormsAgreeWordForWordOnWidePictures) {
+  std::mt19937 rng(99);
+  for (uint32_t index = 0; index < 64; ++index) {
+    if (!g_blitRoutines[index]) continue;
+    for (int round = 0; round < 4; ++round) {
+      const uint32_t w = 57 + round, h = 4;
+      BlitParams p;
+      p.flags = index | kKeyModes[rng() % std::size(kKeyModes)];
+      p.level = uint8_t(rng() % 66);
+      p.keyColour = uint16_t(rng() & 0x0303);
+      p.destColour = uint16_t(rng() & 0x0303);
+      p.andColour = uint16_t(rng() | 0x8000);
+      if (p.flags & InvertMask) p.maskInvert[0] = p.maskInvert[1] = 0xFFFFFFFF;
+      Picture src(w, h, round & 1), mask(w, h), plain(w, h, round & 2);
+      for (uint32_t y = 0; y < h; ++y) {
+        for (uint32_t x = 0; x < w; ++x) {
+          src.At(x, y) = uint16_t(rng() & 0x8303);  // few colours, so keys and colour matches occur
+          mask.At(x, y) = uint16_t(rng());
+          plain.At(x, y) = uint16_t(rng() & 0x8303);
+        }
+      }
+      Picture mmx = plain;
+      RunBlit(g_blitRoutines[index], plain, src, &mask, p);
+      RunBlit(g_blitRoutinesMmx[index], mmx, src, &mask, p);
+      ASSERT_EQ(plain.words, mmx.words) << "flags " << std::hex << p.flags << std::dec << " level " << int(p.level);
     }
   }
 }
