@@ -1,5 +1,9 @@
 // Hand-computed results of single pixels for each operation, run in both forms over a 5 x 2
 // picture (one four-pixel group and one remaining pixel per row), and the key modes.
+#include <cctype>
+#include <ostream>
+#include <string>
+
 #include "blit_fixture.h"
 
 namespace blit16_test {
@@ -153,7 +157,15 @@ TEST_P(Blit16Cases, BothFormsWriteTheExpectedWord) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pixels, Blit16Cases, ::testing::ValuesIn(kCases));
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+
+std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
+  std::string name;
+  for (const char* p = info.param.what; *p; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Pixels, Blit16Cases, ::testing::ValuesIn(kCases), CaseName);
 
 TEST_F(Blit16Test, XorWithMarkInvertTwiceRestoresTheDestination) {
   BlitParams p;
