@@ -1,7 +1,7 @@
 // The walk every 16-bit blit routine shares, in its plain form (pixel by pixel through the
-// lookup tables) and its MMX form (groups of four pixels in 16-bit lanes, the rest of a row
-// through the plain code), with the colour-key filter and the marker rule. Each operation is
-// a small struct with its per-pixel rule and its lane rule; the routine files instantiate the
+// lookup tables) and its MMX form (groups of four pixels in 16-bit lanes, two groups per SSE2
+// register where the row allows, the rest of a row through the plain code), with the colour-key filter and the marker
+// rule. Each operation is a small struct with its per-pixel rule and its lane rule; the routine files instantiate the
 // walk for it. Only the blit16 sources include this.
 #pragma once
 
@@ -30,7 +30,7 @@ struct Ctx {
   uint16_t destColour;
   uint16_t andColour;
   uint16_t maskInvert;
-  uint32_t maskInvert64[2];
+  uint32_t maskInvertWords[2];
 };
 
 template <class Op>
@@ -41,8 +41,8 @@ Ctx MakeCtx(const BlitParams& p) {
   c.destColour = p.destColour & kPixelColour;
   c.andColour = p.andColour;
   c.maskInvert = uint16_t(p.maskInvert[0]);
-  c.maskInvert64[0] = p.maskInvert[0];
-  c.maskInvert64[1] = p.maskInvert[1];
+  c.maskInvertWords[0] = p.maskInvert[0];
+  c.maskInvertWords[1] = p.maskInvert[1];
   return c;
 }
 
@@ -182,8 +182,8 @@ struct Lanes {
         key(Splat(c.key)),
         destColour(Splat(c.destColour)),
         andColour(Splat(c.andColour)),
-        maskInvert(_mm_set_epi32(int32_t(c.maskInvert64[1]), int32_t(c.maskInvert64[0]), int32_t(c.maskInvert64[1]),
-                                 int32_t(c.maskInvert64[0]))) {}
+        maskInvert(_mm_set_epi32(int32_t(c.maskInvertWords[1]), int32_t(c.maskInvertWords[0]),
+                                 int32_t(c.maskInvertWords[1]), int32_t(c.maskInvertWords[0]))) {}
 };
 
 // All ones in the lanes the key filter lets through.
