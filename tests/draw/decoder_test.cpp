@@ -103,9 +103,13 @@ TEST_F(Decoders, PngGreyDepthsKeepTheirPackingAndRamps) {
     EXPECT_EQ(dib.colors()[0].green, c.ramp_sample[0]);
     EXPECT_EQ(dib.colors()[1].green, c.ramp_sample[1]) << c.depth;
     EXPECT_EQ(dib.colors()[c.entries - 1].red, c.ramp_sample[2]) << c.depth;
-    if (c.depth == 1) EXPECT_EQ(Stride(dib.header()), 8u) << "33 one-bit pixels take 8 bytes";
-    if (c.depth == 2) EXPECT_EQ(DibRow(dib, 0)[0], 3) << "2-bit pixels become bytes 0..3";
-    if (c.depth == 1) EXPECT_EQ(DibRow(dib, 0)[0], 0xC0);
+    if (c.depth == 1) {
+      EXPECT_EQ(Stride(dib.header()), 8u) << "33 one-bit pixels take 8 bytes";
+      EXPECT_EQ(DibRow(dib, 0)[0], 0xC0);
+    }
+    if (c.depth == 2) {
+      EXPECT_EQ(DibRow(dib, 0)[0], 3) << "2-bit pixels become bytes 0..3";
+    }
   }
 }
 
