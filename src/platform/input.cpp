@@ -42,6 +42,8 @@ int32_t Lost(InputDevice device, int32_t result) {
 
 }  // namespace
 
+void ResetInputDevices() { D() = Devices{}; }
+
 int32_t OpenInput() {
   D() = Devices{};
   int32_t result = InputBackend().open();

@@ -18,7 +18,7 @@ constexpr int32_t kInputErrInvalidParam = int32_t(0x80070057u);
 constexpr int32_t kInputErrInputLost = int32_t(0x8007001Eu);
 constexpr int32_t kInputErrNotAcquired = int32_t(0x8007000Cu);
 constexpr int32_t kInputErrOtherAppHasPrio = int32_t(0x80070005u);  // acquire without the focus
-constexpr int32_t kInputErrNotInitialized = int32_t(0x80070015u);  // no device opened
+constexpr int32_t kInputErrNotInitialized = int32_t(0x80070015u);   // no device opened
 
 enum class InputDevice { Keyboard, Mouse };
 

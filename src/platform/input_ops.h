@@ -21,6 +21,9 @@ struct InputOps {
 extern const InputOps kSdlInputOps;
 extern const InputOps kHeadlessInputOps;
 
+// Forgets the opened and acquired devices (the headless reset for a new test).
+void ResetInputDevices();
+
 inline const InputOps& InputBackend() { return IsHeadless() ? kHeadlessInputOps : kSdlInputOps; }
 
 }  // namespace plat

@@ -1,12 +1,13 @@
 // The frame-task tree: message order, the pool's limits and reuse, and callbacks that change
 // the tree while it is being stepped or freed.
+#include "app/base/act.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "app/base/act.h"
 #include "app/base/exception.h"
 #include "support/harness.h"
 

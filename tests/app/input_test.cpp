@@ -1,11 +1,12 @@
 // The input masks: key tables, newly pressed and repeating bits, the typed-character bit,
 // mouse buttons and position in both mouse modes, focus loss and the set-up errors.
+#include "app/base/input.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/base/input.h"
 #include "platform/call_log.h"
 #include "platform/headless/input_control.h"
 #include "platform/input.h"
@@ -42,10 +43,10 @@ TEST_F(InputTest, EveryTableKeyGivesItsBit) {
     uint32_t bit;
   };
   const Case cases[] = {
-      {0xC8, 0x1},   {0xD0, 0x2},   {0xCB, 0x4},   {0xCD, 0x8},     {0x48, 0x1},     {0x50, 0x2},
-      {0x4B, 0x4},   {0x4D, 0x8},   {0x9C, 0x10},  {0x1C, 0x10},    {0x01, 0x20},    {0x52, 0x20},
-      {0x4F, 0x40},  {0x51, 0x80},  {0x47, 0x10000}, {0x2A, 0x10000}, {0x49, 0x20000}, {0x36, 0x20000},
-      {0x58, 0x10000000}, {0x39, 0x20}, {0x0E, 0x400}, {0x1E, 0x0},  // A is in no table
+      {0xC8, 0x1},        {0xD0, 0x2},  {0xCB, 0x4},     {0xCD, 0x8},     {0x48, 0x1},     {0x50, 0x2},
+      {0x4B, 0x4},        {0x4D, 0x8},  {0x9C, 0x10},    {0x1C, 0x10},    {0x01, 0x20},    {0x52, 0x20},
+      {0x4F, 0x40},       {0x51, 0x80}, {0x47, 0x10000}, {0x2A, 0x10000}, {0x49, 0x20000}, {0x36, 0x20000},
+      {0x58, 0x10000000}, {0x39, 0x20}, {0x0E, 0x400},   {0x1E, 0x0},  // A is in no table
   };
   for (const Case& c : cases) {
     person.PressesKey(c.key);
@@ -73,7 +74,7 @@ TEST_F(InputTest, BothEnterKeysTogetherGiveOneBitNewlyPressedOnce) {
 
 TEST_F(InputTest, HeldKeyRepeatsOnEveryFourthPollAfterTheDelay) {
   struct Case {
-    int idle_polls;  // polls before the key goes down: the ticks follow the poll counter
+    int idle_polls;              // polls before the key goes down: the ticks follow the poll counter
     std::vector<int> repeating;  // polls (counted from the key's first) with the repeat bit
   };
   const Case cases[] = {{0, {1, 17, 21}}, {2, {1, 19, 23}}, {3, {1, 18, 22}}};
@@ -115,8 +116,8 @@ TEST_F(InputTest, ButtonsCountOnlyWhileTheCursorIsOverTheArea) {
     int16_t stored_x, stored_y;  // the position PumpFrame would have kept
   };
   const Case cases[] = {
-      {10, 20, 0, 0x4000, 10, 20},  {799, 599, 1, 0x8000, 799, 599}, {800, 100, 0, 0, 799, 599},
-      {100, -5, 0, 0, 799, 599},    {-1, 300, 1, 0, 799, 599},       {1000, 700, 1, 0, 799, 599},
+      {10, 20, 0, 0x4000, 10, 20}, {799, 599, 1, 0x8000, 799, 599}, {800, 100, 0, 0, 799, 599},
+      {100, -5, 0, 0, 799, 599},   {-1, 300, 1, 0, 799, 599},       {1000, 700, 1, 0, 799, 599},
   };
   for (const Case& c : cases) {
     person.MovesCursor(c.x, c.y);
@@ -152,8 +153,14 @@ TEST_F(InputTest, MouseModeOneMovesByTheDeviceDoublingFastMovesAndClamps) {
     uint16_t moved;
   };
   const Case cases[] = {
-      {3, 4, 3, 4, 1},        {5, -5, 13, 0, 1},     {-4, 0, 9, 0, 1},     {0, 0, 9, 0, 0},
-      {-5, 6, 0, 12, 1},      {400, 300, 799, 599, 1}, {0, 100, 799, 599, 0}, {1000000000, 1000000000, 799, 599, 0},
+      {3, 4, 3, 4, 1},
+      {5, -5, 13, 0, 1},
+      {-4, 0, 9, 0, 1},
+      {0, 0, 9, 0, 0},
+      {-5, 6, 0, 12, 1},
+      {400, 300, 799, 599, 1},
+      {0, 100, 799, 599, 0},
+      {1000000000, 1000000000, 799, 599, 0},
       {-2000000000, 0, 0, 599, 1},
   };
   for (const Case& c : cases) {
@@ -193,7 +200,7 @@ TEST_F(InputTest, KeysHeldThroughAFocusLossAreNewlyPressedOnceAfterIt) {
   EXPECT_EQ(g_input.previous, 0u);
   EXPECT_EQ(Frame(), 0u);  // not acquired
   EXPECT_EQ(plat::TakeCallLog(), (std::vector<std::string>{"input: focus out", "input: acquire keyboard -> 80070005",
-                                                            "input: acquire mouse -> 80070005"}));
+                                                           "input: acquire mouse -> 80070005"}));
 
   person.ReturnsToWindow();
   plat::PaceFrame();
@@ -247,13 +254,14 @@ TEST_F(InputTest, SetUpFailuresAreShownAndRefused) {
     plat::headless::SetOpenInputResult(c.result);
     person.AnswersMessageBox(plat::kIdOk);
     EXPECT_EQ(InitInput(InputConfig{}), 0);
-    EXPECT_EQ(plat::TakeCallLog(), (std::vector<std::string>{
-                                       "input: open -> " + [&] {
-                                         char hex[16];
-                                         snprintf(hex, sizeof hex, "%08X", uint32_t(c.result));
-                                         return std::string(hex);
-                                       }(),
-                                       std::string("msgbox: Ok 'DirectInput Initialize' '") + c.text + "' -> Ok"}));
+    EXPECT_EQ(plat::TakeCallLog(),
+              (std::vector<std::string>{"input: open -> " +
+                                            [&] {
+                                              char hex[16];
+                                              snprintf(hex, sizeof hex, "%08X", uint32_t(c.result));
+                                              return std::string(hex);
+                                            }(),
+                                        std::string("msgbox: Ok 'DirectInput Initialize' '") + c.text + "' -> Ok"}));
     EXPECT_EQ(PollInput(), 0u);  // no devices: every poll is empty
     AcquireInput();
     EXPECT_TRUE(plat::TakeCallLog().empty());

@@ -7,9 +7,7 @@
 namespace support {
 namespace {
 
-uint64_t Due(uint64_t frame) {
-  return frame == ScriptedPerson::kNextFrame ? plat::headless::FrameCount() + 1 : frame;
-}
+uint64_t Due(uint64_t frame) { return frame == ScriptedPerson::kNextFrame ? plat::headless::FrameCount() + 1 : frame; }
 
 }  // namespace
 

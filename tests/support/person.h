@@ -26,11 +26,11 @@ class ScriptedPerson {
   void PressesKey(uint8_t key, uint64_t frame = kNextFrame);  // down for that one frame
   void HoldsButton(int button, uint64_t frame = kNextFrame);
   void ReleasesButton(int button, uint64_t frame = kNextFrame);
-  void Clicks(int button, uint64_t frame = kNextFrame);  // down for that one frame
+  void Clicks(int button, uint64_t frame = kNextFrame);          // down for that one frame
   void MovesMouse(int dx, int dy, uint64_t frame = kNextFrame);  // the mouse's own movement
   void MovesCursor(int x, int y, uint64_t frame = kNextFrame);   // client coordinates
-  void LeavesWindow(uint64_t frame = kNextFrame);     // the window loses the focus
-  void ReturnsToWindow(uint64_t frame = kNextFrame);  // and gets it back
+  void LeavesWindow(uint64_t frame = kNextFrame);                // the window loses the focus
+  void ReturnsToWindow(uint64_t frame = kNextFrame);             // and gets it back
   // Typed characters (Shift-JIS bytes, control characters included).
   void Types(const std::string& bytes, uint64_t frame = kNextFrame);
 };

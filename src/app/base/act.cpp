@@ -138,8 +138,7 @@ void RunACT(ACT* task) {
   }
   for (int i = 0; i < count; ++i) {
     ACT* child = children[i].task;
-    if (Same(child, children[i].serial) && child->parent == task && (child->flags & kACTActive))
-      RunACT(child);
+    if (Same(child, children[i].serial) && child->parent == task && (child->flags & kACTActive)) RunACT(child);
   }
 
   if (Same(task, serial)) SendACT(task, kACTStepAfter, 0, 0);

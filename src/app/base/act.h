@@ -32,7 +32,7 @@ struct ACT {
   uintptr_t value;  // the maker's value
   uintptr_t user;   // the callback's own word
   uint32_t flags;
-  int32_t state;    // -1 by convention when finished
+  int32_t state;  // -1 by convention when finished
 
   // Pool bookkeeping: whether the record is made, and how often it has been made, so that a
   // stale pointer to a reused record can be told apart.
@@ -62,7 +62,8 @@ void RunACTLayers(int first, int last);
 void FreeAllACTLayers();
 
 // Owns a standalone task for a waiting loop: frees it when the scope is left, also by an
-// exception (a menu request during an animation), unless the task was freed already.
+// exception (a menu request during an animation), unless the task was freed already. The
+// task's callback must not throw on messages 2 and 3, which this destructor sends.
 class ScopedACT {
  public:
   explicit ScopedACT(ACT* task) : task_(task), serial_(task ? task->serial : 0) {}

@@ -8,12 +8,12 @@
 #include "platform/sjis.h"
 
 const KeyBit kSystemKeyTable[kSystemKeyCount] = {
-    {plat::kDikUp, kInputUp},           {plat::kDikDown, kInputDown},       {plat::kDikLeft, kInputLeft},
-    {plat::kDikRight, kInputRight},     {plat::kDikNumpad8, kInputUp},      {plat::kDikNumpad2, kInputDown},
-    {plat::kDikNumpad4, kInputLeft},    {plat::kDikNumpad6, kInputRight},   {plat::kDikNumpadEnter, kInputOk},
-    {plat::kDikReturn, kInputOk},       {plat::kDikEscape, kInputCancel},   {plat::kDikNumpad0, kInputCancel},
-    {plat::kDikNumpad1, kInputPad1},    {plat::kDikNumpad3, kInputPad3},    {plat::kDikNumpad7, kInputSkip1},
-    {plat::kDikLShift, kInputSkip1},    {plat::kDikNumpad9, kInputSkip2},   {plat::kDikRShift, kInputSkip2},
+    {plat::kDikUp, kInputUp},        {plat::kDikDown, kInputDown},     {plat::kDikLeft, kInputLeft},
+    {plat::kDikRight, kInputRight},  {plat::kDikNumpad8, kInputUp},    {plat::kDikNumpad2, kInputDown},
+    {plat::kDikNumpad4, kInputLeft}, {plat::kDikNumpad6, kInputRight}, {plat::kDikNumpadEnter, kInputOk},
+    {plat::kDikReturn, kInputOk},    {plat::kDikEscape, kInputCancel}, {plat::kDikNumpad0, kInputCancel},
+    {plat::kDikNumpad1, kInputPad1}, {plat::kDikNumpad3, kInputPad3},  {plat::kDikNumpad7, kInputSkip1},
+    {plat::kDikLShift, kInputSkip1}, {plat::kDikNumpad9, kInputSkip2}, {plat::kDikRShift, kInputSkip2},
     {plat::kDikF12, kInputQuit},
 };
 
@@ -38,9 +38,7 @@ void ShowInitError(int32_t result) {
   }
 }
 
-bool InsideArea(int32_t x, int32_t y) {
-  return x >= 0 && x < g_input.width && y >= 0 && y < g_input.height;
-}
+bool InsideArea(int32_t x, int32_t y) { return x >= 0 && x < g_input.width && y >= 0 && y < g_input.height; }
 
 // A failed read empties the masks; a lost device is acquired again first.
 uint32_t FailedRead(int32_t result) {

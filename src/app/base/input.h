@@ -40,9 +40,9 @@ extern const KeyBit kGameKeyTable[3];
 
 struct InputConfig {
   void* instance = nullptr;
-  plat::Window* window = nullptr;  // the devices follow the main window's focus
+  plat::Window* window = nullptr;     // the devices follow the main window's focus
   const KeyBit* game_keys = nullptr;  // ended by a pair whose bit is 0; null for none
-  int32_t mouse_mode = 0;  // 1: the position follows the mouse's own movement
+  int32_t mouse_mode = 0;             // 1: the position follows the mouse's own movement
   int32_t width = 640, height = 480;
   int32_t repeat_delay = 30;  // polls a held bit waits before it repeats
 };
@@ -52,7 +52,7 @@ struct InputState {
   uint32_t held = 0;
   uint32_t pressed = 0;  // newly pressed at the last poll
   uint32_t repeat = 0;
-  uint32_t previous = 0;  // the held mask of the previous poll
+  uint32_t previous = 0;             // the held mask of the previous poll
   int16_t mouse_x = 0, mouse_y = 0;  // client pixels
   int16_t previous_x = 0, previous_y = 0;
   uint16_t moved = 0;  // 1 when the last poll saw the position change

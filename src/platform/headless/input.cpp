@@ -97,12 +97,15 @@ bool HeadlessTakeChar(uint8_t* byte) {
 
 }  // namespace
 
-const InputOps kHeadlessInputOps = {HeadlessOpen,     HeadlessHasFocus, HeadlessReadKeys,
+const InputOps kHeadlessInputOps = {HeadlessOpen,      HeadlessHasFocus, HeadlessReadKeys,
                                     HeadlessReadMouse, HeadlessCursor,   HeadlessTakeChar};
 
 namespace headless {
 
-void ResetInput() { S() = State{}; }
+void ResetInput() {
+  S() = State{};
+  ResetInputDevices();
+}
 
 void SetKey(uint8_t key_code, bool down) { S().keys[key_code] = down ? kKeyDown : 0; }
 

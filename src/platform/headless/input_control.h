@@ -13,7 +13,7 @@
 
 namespace plat::headless {
 
-// Back to no key, no button, no movement, the cursor at (0, 0), the focus in the window,
+// Back to no device opened, no key, no button, no movement, the cursor at (0, 0), the focus in the window,
 // no scripted results, no typed characters and no due actions.
 void ResetInput();
 
