@@ -44,9 +44,8 @@ bool IsAtOrAbove(const ACT* ancestor, const ACT* node) {
 }  // namespace
 
 void InitACT() {
-  for (ACT& record : g_pool) {
-    std::memset(static_cast<void*>(&record), 0, sizeof record);
-  }
+  // Serials survive, so that nothing noted before stays valid afterwards.
+  for (ACT& record : g_pool) ClearRecord(&record);
   for (int i = 0; i + 1 < kACTPoolSize; ++i) g_pool[i].next = &g_pool[i + 1];
   g_free = &g_pool[0];
   for (Root& root : g_roots) {
@@ -78,6 +77,7 @@ int SendACT(ACT* task, int32_t message, uintptr_t a, uintptr_t b) {
 void AttachACT(ACT* parent, ACT* child) {
   if (!Live(parent) || !Live(child) || IsAtOrAbove(child, parent)) return;
   if (child->parent) DetachACT(child->parent, child);
+  if (!Live(child) || !Live(parent) || child->parent) return;  // the old parent's callback intervened
   if (!parent->last_child) {
     child->next = child;
   } else {
