@@ -7,9 +7,7 @@
 #include "archive/stream.h"
 #include "sound/sound_device.h"
 
-SoundSource::SoundSource(Stream* stream) : stream_(stream) {
-  std::memset(&format_, 0, sizeof format_);
-}
+SoundSource::SoundSource(Stream* stream) : format_{0, 0, 0, 0, 0, 0, 0}, stream_(stream) {}
 
 SoundSource::~SoundSource() {
   if (stream_) stream_->Release();

@@ -30,7 +30,7 @@ class Channels : public support::EngineTest {
     EngineTest::TearDown();
   }
 
-  static constexpr uint32_t kSegment = 22050;  // 44100 Hz x 4 bytes x 1 s / 8
+  static constexpr uint32_t kSegment = 22052;  // 44100 Hz x 4 bytes x 1 s / 8, in whole frames
 
   int Start(uint32_t bytes, bool loop, int channel = -1, int* deleted = nullptr) {
     return StartOnChannel(channel, new PatternSource(bytes, 2, 44100, deleted), 4096, 0, 0, loop);

@@ -18,9 +18,10 @@ class MemoryStream : public Stream {
   int32_t Open(std::string_view) override { return 1; }
   int32_t Close() override { return 1; }
   uint32_t Read(void* buffer, uint32_t n) override {
-    uint64_t left = position_ < bytes_.size() ? bytes_.size() - position_ : 0;
+    uint64_t size = bytes_.size();
+    uint64_t left = position_ >= 0 && uint64_t(position_) < size ? size - uint64_t(position_) : 0;
     uint32_t k = uint32_t(std::min<uint64_t>(n, left));
-    std::memcpy(buffer, bytes_.data() + position_, k);
+    if (k) std::memcpy(buffer, bytes_.data() + position_, k);
     position_ += k;
     return k;
   }
