@@ -26,12 +26,13 @@ namespace {
 
 int Lower(int c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; }
 
-// _strnicmp of the key, padded with blanks to width, against an entry's name bytes. Keys
-// longer than the field can never match.
-bool NameMatches(const uint8_t* name, std::string_view key, uint32_t width, bool clear_mark) {
+// _strnicmp over width characters of the key, padded with pad (blanks as "%-*s" pads, or the
+// terminator of an unpadded key), against an entry's name bytes. Keys longer than the field
+// can never match.
+bool NameMatches(const uint8_t* name, std::string_view key, uint32_t width, bool clear_mark, char pad) {
   if (key.size() > width) return false;
   for (uint32_t i = 0; i < width; ++i) {
-    int a = i < key.size() ? uint8_t(key[i]) : ' ';
+    int a = i < key.size() ? uint8_t(key[i]) : pad;
     int b = name[i];
     if (i == 0 && clear_mark) b &= 0x7F;
     if (Lower(a) != Lower(b)) return false;
@@ -117,7 +118,7 @@ int32_t ArchiveReader::FindEntry(const ArchiveEntry* directory, int32_t count, s
   const uint32_t width = layout_.name_width;
   if (!layout_.tree) {
     for (int32_t i = 0; i < count; ++i)
-      if (NameMatches(directory[i].name, path, width, false)) return i;
+      if (NameMatches(directory[i].name, path, width, false, '\0')) return i;
     return -1;
   }
 
@@ -148,7 +149,7 @@ int32_t ArchiveReader::FindEntry(const ArchiveEntry* directory, int32_t count, s
     component_start = i + 1;
     int64_t found = -1;
     for (int64_t k = 0; k < n; ++k) {
-      if (NameMatches(directory[first + k].name, component, width, true)) {
+      if (NameMatches(directory[first + k].name, component, width, true, ' ')) {
         found = first + k;
         break;
       }
@@ -159,7 +160,7 @@ int32_t ArchiveReader::FindEntry(const ArchiveEntry* directory, int32_t count, s
     if (first + n > count) return -1;
   }
   for (int64_t k = 0; k < n; ++k)
-    if (NameMatches(directory[first + k].name, key, width, false)) return int32_t(first + k);
+    if (NameMatches(directory[first + k].name, key, width, false, ' ')) return int32_t(first + k);
   return -1;
 }
 

@@ -98,8 +98,13 @@ uint8_t* LoadWhole(Source* source, std::string_view name, std::span<uint8_t> buf
   } else if (buffer.size() < total) {
     ThrowException("archive.cpp", __LINE__, 0, "SourceLoadFile: buffer too small '%s'.", shown.c_str());
   }
-  if (!SourceReadEntryData(source, data, size))
-    ThrowException("archive.cpp", __LINE__, 0, "SourceLoadFile: read error '%s'.", shown.c_str());
+  bool read;
+  try {
+    read = SourceReadEntryData(source, data, size);
+  } catch (const std::bad_alloc&) {
+    ThrowException("archive.cpp", __LINE__, 0, "SourceLoadFile: out of memory '%s'.", shown.c_str());
+  }
+  if (!read) ThrowException("archive.cpp", __LINE__, 0, "SourceLoadFile: read error '%s'.", shown.c_str());
   if (text) data[size] = 0;
   if (size_out) *size_out = uint32_t(total);
   return owned ? owned.release() : data;

@@ -88,6 +88,11 @@ TEST_F(OlderFormatsTest, FlatArchivesWithLzssAndZlibEntries) {
   EXPECT_EQ(Load(lz.get(), "raw.txt"), "raw");
   EXPECT_EQ(Load(lz.get(), "twelve__.txt"), "12");
   EXPECT_FALSE(SourceExists(lz.get(), "twelve__.txtx"));  // 13 characters
+  // The flat lookup itself wants the key padded, as OpenEntry pads it.
+  int32_t entries = 0;
+  const ArchiveEntry* flat = lz->GetDirectory(&entries);
+  EXPECT_EQ(lz->FindEntry(flat, entries, "RAW.TXT     "), 1);
+  EXPECT_EQ(lz->FindEntry(flat, entries, "raw.txt"), -1);
 
   // A directory buffer that is too small holds only what fits.
   std::vector<uint8_t> small(24);
