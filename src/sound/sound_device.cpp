@@ -198,6 +198,7 @@ void SetMasterVolume(int32_t attenuation) {
 }
 
 int32_t FindFreeSoundChannel() {
+  SoundLock lock;
   for (int i = 0; i < kSoundChannelCount; ++i)
     if (!Device().channels[i].buffer) return i;
   return -1;
@@ -235,6 +236,7 @@ std::unique_ptr<plat::AudioBuffer> CreateStreamBuffer(const plat::AudioFormat& f
 int32_t StartOnChannel(int32_t channel, SoundSource* source, int32_t pitch, int32_t volume, int32_t pan,
                        int32_t loop) {
   if (!source) return -1;
+  SoundLock lock;  // recursive: PlayStream already holds it; a direct caller may not
   if (channel == -1) channel = FindFreeSoundChannel();
   if (!ValidChannel(channel) || Device().channels[channel].buffer) {
     source->Release();  // a busy, missing or unknown channel: the source is not kept

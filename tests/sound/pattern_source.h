@@ -7,42 +7,16 @@
 #include <vector>
 
 #include "archive/stream.h"
+#include "support/memory_stream.h"
 #include "sound/sound_device.h"
 #include "sound/sound_source.h"
 
 inline uint8_t PatternByte(uint64_t i) { return uint8_t((i * 7 + 3) & 0xFF); }
 
-class MemoryStream : public Stream {
- public:
-  explicit MemoryStream(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
-  int32_t Open(std::string_view) override { return 1; }
-  int32_t Close() override { return 1; }
-  uint32_t Read(void* buffer, uint32_t n) override {
-    uint64_t size = bytes_.size();
-    uint64_t left = position_ >= 0 && uint64_t(position_) < size ? size - uint64_t(position_) : 0;
-    uint32_t k = uint32_t(std::min<uint64_t>(n, left));
-    if (k) std::memcpy(buffer, bytes_.data() + position_, k);
-    position_ += k;
-    return k;
-  }
-  int64_t Seek(int64_t offset, int32_t origin) override {
-    if (origin == 0) position_ = offset;
-    else if (origin == 1) position_ += offset;
-    else if (origin == 2) position_ = int64_t(bytes_.size()) + offset;
-    return position_;
-  }
-  int64_t Tell() override { return position_; }
-  uint64_t Size() override { return bytes_.size(); }
-
- private:
-  std::vector<uint8_t> bytes_;
-  int64_t position_ = 0;
-};
-
 class PatternSource : public SoundSource {
  public:
   PatternSource(uint32_t bytes, uint16_t channels, uint32_t rate, int* deleted = nullptr)
-      : SoundSource(new MemoryStream(Pattern(bytes))), total_(bytes), deleted_(deleted) {
+      : SoundSource(new support::MemoryStream(Pattern(bytes))), total_(bytes), deleted_(deleted) {
     format_.format_tag = 1;
     format_.channels = channels;
     format_.samples_per_sec = rate;
