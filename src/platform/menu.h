@@ -83,29 +83,4 @@ struct AcceleratorTable {
 // word 1) to window and answers true.
 bool TranslateAccelerator(Window* window, const AcceleratorTable* table, const Message& message);
 
-// Virtual-key codes the engine and the tables use.
-enum VirtualKey : uint16_t {
-  kVkBack = 0x08,
-  kVkTab = 0x09,
-  kVkReturn = 0x0D,
-  kVkShift = 0x10,
-  kVkControl = 0x11,
-  kVkMenu = 0x12,
-  kVkEscape = 0x1B,
-  kVkSpace = 0x20,
-  kVkPrior = 0x21,
-  kVkNext = 0x22,
-  kVkEnd = 0x23,
-  kVkHome = 0x24,
-  kVkLeft = 0x25,
-  kVkUp = 0x26,
-  kVkRight = 0x27,
-  kVkDown = 0x28,
-  kVkInsert = 0x2D,
-  kVkDelete = 0x2E,
-  kVkF1 = 0x70,
-  kVkF10 = 0x79,
-  kVkF12 = 0x7B,
-};
-
 }  // namespace plat
