@@ -105,8 +105,9 @@ std::string DialogCaption(Dialog* d) { return d ? d->caption : std::string(); }
 
 void CenterDialog(Dialog* d) {
   if (!d) return;
+  // Dialogs show inside the main window's client area while there is one.
   int32_t w = kClientWidth, h = kClientHeight;
-  if (!d->owner) {
+  if (!d->owner && !MainWindowHandle()) {
     WindowRect desk = DesktopRect();
     w = desk.right - desk.left;
     h = desk.bottom - desk.top;

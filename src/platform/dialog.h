@@ -114,7 +114,7 @@ void SetDialogUserData(Dialog* dialog, void* data);
 void* DialogUserData(Dialog* dialog);
 void SetDialogCaption(Dialog* dialog, std::string_view caption_cp932);
 std::string DialogCaption(Dialog* dialog);
-void CenterDialog(Dialog* dialog);  // over its owner (or the desktop)
+void CenterDialog(Dialog* dialog);  // over the main window's client area (or the desktop)
 void InvalidateDialog(Dialog* dialog);  // kWmPaint comes again
 
 bool HasControl(Dialog* dialog, int32_t id);
