@@ -1,13 +1,17 @@
 // Windows and the message queue on the headless backend.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/headless/windowing.h"
 #include "platform/menu.h"
 #include "platform/window.h"
+#include "support/client_picture.h"
 #include "support/harness.h"
+#include "support/png_io.h"
 
 namespace {
 
@@ -142,6 +146,16 @@ TEST_F(WindowQueue, OneMainWindowWithAnInMemoryFramebuffer) {
   plat::PresentClient(main);
   EXPECT_EQ(plat::headless::PresentCount(), before + 1);
   EXPECT_EQ(plat::ClientFramebuffer(MakePlain()).pixels, nullptr);
+
+  // The picture is saved as it stands, for golden pictures.
+  ASSERT_TRUE(support::SaveClientPng(InFolder("client.png")));
+  std::ifstream in(InFolder("client.png"), std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  support::ArgbImage image;
+  ASSERT_TRUE(support::DecodePng(bytes, image));
+  EXPECT_EQ(image.width, 800);
+  EXPECT_EQ(image.pixels[799 + 599 * 800], 0xFF123456u);
+  EXPECT_EQ(image.pixels[0], 0xFF000000u);
 }
 
 TEST_F(WindowQueue, KeyMessagesGiveCharactersOnlyForCharacterKeys) {
