@@ -74,8 +74,7 @@ intptr_t RunDialog(const DialogTemplate& tmpl, Window* owner, DialogProc proc, L
   LogCall("dialog", "open " + std::to_string(tmpl.id) + " '" + Cp932ToUtf8(d.caption) + "'");
   // The first control that takes the focus has it unless the procedure sets it.
   for (Control& c : d.controls) {
-    if (c.kind != ControlKind::Static && c.kind != ControlKind::GroupBox && c.kind != ControlKind::Frame &&
-        c.id > 0) {
+    if (c.kind != ControlKind::Static && c.kind != ControlKind::GroupBox && c.kind != ControlKind::Frame && c.id > 0) {
       d.focus = c.id;
       break;
     }
@@ -357,8 +356,10 @@ void PressDialogKey(Dialog* d, uint16_t vk) {
   Control* focus = FindControl(d, d->focus);
   if (focus && focus->kind == ControlKind::Trackbar) {
     switch (vk) {
-      case kVkLeft: case kVkUp: ScrollTrackbar(d, focus->id, kTbLineUp); return;
-      case kVkRight: case kVkDown: ScrollTrackbar(d, focus->id, kTbLineDown); return;
+      case kVkLeft:
+      case kVkUp: ScrollTrackbar(d, focus->id, kTbLineUp); return;
+      case kVkRight:
+      case kVkDown: ScrollTrackbar(d, focus->id, kTbLineDown); return;
       case kVkPrior: ScrollTrackbar(d, focus->id, kTbPageUp); return;
       case kVkNext: ScrollTrackbar(d, focus->id, kTbPageDown); return;
       case kVkHome: ScrollTrackbar(d, focus->id, kTbTop); return;

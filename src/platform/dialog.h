@@ -34,14 +34,14 @@ enum class ControlKind : uint8_t {
 };
 
 enum ControlStyle : uint32_t {
-  kCtlDefault = 0x1,     // the default push button (Enter)
-  kCtlGroup = 0x2,       // starts a group of radio buttons
-  kCtlAuto = 0x4,        // check box and radio button change their own mark
-  kCtlNotify = 0x8,      // list box: selection and double-click notifications
-  kCtlNumber = 0x10,     // edit: digits only
-  kCtlCenter = 0x20,     // static: centred text
-  kCtlVertical = 0x40,   // trackbar
-  kCtlNoTicks = 0x80,    // trackbar
+  kCtlDefault = 0x1,    // the default push button (Enter)
+  kCtlGroup = 0x2,      // starts a group of radio buttons
+  kCtlAuto = 0x4,       // check box and radio button change their own mark
+  kCtlNotify = 0x8,     // list box: selection and double-click notifications
+  kCtlNumber = 0x10,    // edit: digits only
+  kCtlCenter = 0x20,    // static: centred text
+  kCtlVertical = 0x40,  // trackbar
+  kCtlNoTicks = 0x80,   // trackbar
   kCtlAutoHScroll = 0x100,
   kCtlVScroll = 0x200,
   kCtlSetBuddyInt = 0x400,  // up-down: writes its position into the buddy edit
@@ -114,7 +114,7 @@ void SetDialogUserData(Dialog* dialog, void* data);
 void* DialogUserData(Dialog* dialog);
 void SetDialogCaption(Dialog* dialog, std::string_view caption_cp932);
 std::string DialogCaption(Dialog* dialog);
-void CenterDialog(Dialog* dialog);  // over the main window's client area (or the desktop)
+void CenterDialog(Dialog* dialog);      // over the main window's client area (or the desktop)
 void InvalidateDialog(Dialog* dialog);  // kWmPaint comes again
 
 bool HasControl(Dialog* dialog, int32_t id);

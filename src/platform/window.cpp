@@ -57,7 +57,7 @@ Window* CreateWindowEx(uint32_t ex_style, std::string_view class_name, std::stri
     WindowBackend().create_main(w);
   }
   std::string caption_copy(caption), class_copy(class_name);
-  CreateInfo info{create_params, menu,  parent, height, width, y, x, style, caption_copy.c_str(),
+  CreateInfo info{create_params,      menu,    parent, height, width, y, x, style, caption_copy.c_str(),
                   class_copy.c_str(), ex_style};
   if (SendMessage(w, kWmCreate, 0, LParam(&info)) == -1) {
     DestroyWindow(w);
@@ -166,9 +166,10 @@ bool GetMessage(Message& out) {
 bool TranslateMessage(const Message& m) {
   if (m.message != kWmKeyDown) return false;
   switch (m.wparam) {
-    case kVkReturn: case kVkBack: case kVkEscape: case kVkTab:
-      W().queue.push_back({m.window, kWmChar, m.wparam, m.lparam, m.key_mods});
-      return true;
+    case kVkReturn:
+    case kVkBack:
+    case kVkEscape:
+    case kVkTab: W().queue.push_back({m.window, kWmChar, m.wparam, m.lparam, m.key_mods}); return true;
     default: return false;
   }
 }

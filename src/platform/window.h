@@ -125,9 +125,9 @@ struct CreateInfo {
 // answers -1). A top-level window with a caption is the main window: the backend shows it
 // (only one exists at a time; a second one is refused). Every other window is plain: it
 // takes messages and properties and shows nothing. The rectangle is the outer one.
-Window* CreateWindowEx(uint32_t ex_style, std::string_view class_name, std::string_view caption_cp932,
-                       uint32_t style, int32_t x, int32_t y, int32_t width, int32_t height, Window* parent,
-                       Menu* menu, void* create_params);
+Window* CreateWindowEx(uint32_t ex_style, std::string_view class_name, std::string_view caption_cp932, uint32_t style,
+                       int32_t x, int32_t y, int32_t width, int32_t height, Window* parent, Menu* menu,
+                       void* create_params);
 // Sends kWmDestroy, destroys the attached menu and frees the window; pending messages for it
 // are dropped.
 bool DestroyWindow(Window* window);
@@ -181,7 +181,7 @@ void ShowSystemCursor(bool show);
 // The main window's client framebuffer: 800 x 600 pixels, 0xAARRGGBB, row after row.
 constexpr int32_t kClientWidth = 800, kClientHeight = 600;
 struct ClientPixels {
-  uint32_t* pixels = nullptr;  // null when the window is no main window
+  uint32_t* pixels = nullptr;                 // null when the window is no main window
   int32_t width = 0, height = 0, stride = 0;  // stride in pixels
 };
 ClientPixels ClientFramebuffer(Window* window);

@@ -44,7 +44,7 @@ struct Control {
   int32_t id = 0;
   uint32_t style = 0;
   int32_t x = 0, y = 0, width = 0, height = 0;  // pixels inside the dialog
-  std::string text;                              // Shift-JIS
+  std::string text;                             // Shift-JIS
   bool enabled = true, removed = false, checked = false;
   std::vector<std::string> items;
   int32_t selection = -1;
@@ -75,10 +75,10 @@ Menu* MenuOfWindow(Window* window);
 struct WindowOps {
   void (*create_main)(Window* window);  // show the main window
   void (*destroy_main)(Window* window);
-  void (*pump)();        // the backend's events into the queue
-  bool (*wait)();        // waits for an event; false when none can come
-  void (*present)(Window* window);       // framebuffer or bar changed
-  void (*run_dialog)(Dialog* dialog);    // until dialog->ended
+  void (*pump)();                      // the backend's events into the queue
+  bool (*wait)();                      // waits for an event; false when none can come
+  void (*present)(Window* window);     // framebuffer or bar changed
+  void (*run_dialog)(Dialog* dialog);  // until dialog->ended
   WindowRect (*desktop)();
   void (*show_cursor)(bool show);
 };

@@ -1,5 +1,7 @@
 // Template dialogs run through the headless backend: the notifications each control sends,
 // the edit's Shift-JIS byte limit, trackbar scroll codes, and unexpected dialogs.
+#include "platform/dialog.h"
+
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "platform/call_log.h"
-#include "platform/dialog.h"
 #include "platform/sjis.h"
 #include "support/harness.h"
 
@@ -29,8 +30,8 @@ constexpr plat::ControlTemplate kControls[] = {
     {K::PushButton, 1, u8"OK", plat::kCtlDefault, 70, 105, 40, 14},
     {K::PushButton, 2, u8"ｷｬﾝｾﾙ", 0, 115, 105, 40, 14},
 };
-constexpr plat::DialogTemplate kTemplate{900, u8"試験", 0, 0, 180, 125, plat::kDsCaption, u8"ＭＳ Ｐゴシック", 9,
-                                         kControls, std::size(kControls)};
+constexpr plat::DialogTemplate kTemplate{
+    900, u8"試験", 0, 0, 180, 125, plat::kDsCaption, u8"ＭＳ Ｐゴシック", 9, kControls, std::size(kControls)};
 
 std::vector<std::string> g_events;
 
@@ -90,8 +91,8 @@ TEST_F(Dialogs, ListSelectionNotifiesAndOkEndsWithIt) {
     plat::ClickControl(d, 2);  // the dialog has ended: nothing reaches the procedure
   });
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(g_events, (std::vector<std::string>{"init 7", "paint", "command 100 1", "command 100 1",
-                                                 "command 100 2", "command 110 1", "command 1 0"}));
+  EXPECT_EQ(g_events, (std::vector<std::string>{"init 7", "paint", "command 100 1", "command 100 1", "command 100 2",
+                                                "command 110 1", "command 1 0"}));
   auto log = plat::TakeCallLog();
   ASSERT_EQ(log.size(), 2u);
   EXPECT_EQ(log[0], "dialog: open 900 '試験'");
@@ -117,10 +118,9 @@ TEST_F(Dialogs, TrackbarsMoveClampAndSendTheirScrollCodes) {
     plat::PressDialogKey(d, plat::kVkEscape);
   });
   EXPECT_EQ(Run(), -1);
-  std::vector<std::string> expected = {
-      "init 7",       "paint",        "h 101 1 0", "h 101 8 0", "h 101 3 0",   "h 101 8 0",
-      "h 101 5 100",  "h 101 6 0",    "h 101 8 0", "h 101 2 0", "h 101 8 0",   "h 101 7 0",
-      "h 101 8 0",    "v 102 3 0",    "v 102 8 0", "command 2 0"};
+  std::vector<std::string> expected = {"init 7",      "paint",     "h 101 1 0", "h 101 8 0",  "h 101 3 0", "h 101 8 0",
+                                       "h 101 5 100", "h 101 6 0", "h 101 8 0", "h 101 2 0",  "h 101 8 0", "h 101 7 0",
+                                       "h 101 8 0",   "v 102 3 0", "v 102 8 0", "command 2 0"};
   EXPECT_EQ(g_events, expected);
 }
 
@@ -133,7 +133,7 @@ TEST_F(Dialogs, EditsCountShiftJisBytesAndRefuseWhatDoesNotFit) {
     EXPECT_EQ(plat::TypeIntoEdit(d, 103, "a"), 0u);
     plat::EraseEdit(d, 103);
     EXPECT_EQ(plat::TypeIntoEdit(d, 103, std::string("abcdefg") + SJIS(u8"表")), 7u);  // 7 + 2 > 8
-    EXPECT_EQ(plat::TypeIntoEdit(d, 104, "1x2"), 2u);  // digits only
+    EXPECT_EQ(plat::TypeIntoEdit(d, 104, "1x2"), 2u);                                  // digits only
     bool ok = false;
     EXPECT_EQ(plat::ControlInt(d, 104, &ok), 12u);
     EXPECT_TRUE(ok);

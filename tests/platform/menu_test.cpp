@@ -1,10 +1,11 @@
 // The menu model, the bar of the main window, scripted menu commands and accelerators.
+#include "platform/menu.h"
+
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include "platform/call_log.h"
 #include "platform/headless/windowing.h"
-#include "platform/menu.h"
 #include "platform/sjis.h"
 #include "support/harness.h"
 

@@ -178,8 +178,8 @@ TEST_F(MainWindowTest, RequestAndDialogCommandsReachTheirHooks) {
   Command(40027);
   Command(40028);
   Command(40029);
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"request 1", "flag dialog", "sound dialog", "system dialog",
-                                                "name dialog"}));
+  EXPECT_EQ(g_calls,
+            (std::vector<std::string>{"request 1", "flag dialog", "sound dialog", "system dialog", "name dialog"}));
   g_shell_hooks = {};
   for (uint32_t id : {40003u, 40010u, 40011u, 40014u, 40027u, 40028u, 40029u}) Command(id);  // empty: nothing
 }
@@ -192,8 +192,8 @@ TEST_F(MainWindowTest, SaveShowsItsBoxOnlyForASlotAndLoadRequestsTheChosenSlot) 
   Command(40011);
   g_dialog_answer = -1;
   Command(40011);  // cancelled: nothing
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"save/load 0", "save/load 0", "save/load 1", "load slot 4",
-                                                "request 2", "save/load 1"}));
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"save/load 0", "save/load 0", "save/load 1", "load slot 4", "request 2",
+                                               "save/load 1"}));
 }
 
 TEST_F(MainWindowTest, RewindAsksButNeverEndsTheRun) {
@@ -291,7 +291,7 @@ TEST_F(MainWindowTest, ActivationFollowsTheAppAndRestoresALostDisplay) {
   plat::SendMessage(main, plat::kWmActivate, 0, 0);  // deactivation: default handling
   EXPECT_EQ(display.calls, (std::vector<std::string>{"suspend", "resume", "restore primary"}));
   EXPECT_EQ(g_calls, (std::vector<std::string>{"acquire", "active 0", "acquire", "restore surfaces", "acquire",
-                                                "active 1", "acquire"}));
+                                               "active 1", "acquire"}));
 }
 
 TEST_F(MainWindowTest, CharactersGoToInputAndPaintingRepaintsTheDrawing) {

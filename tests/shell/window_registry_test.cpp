@@ -14,8 +14,7 @@ class Probe : public Window {
   explicit Probe(int* destroyed) : destroyed_(destroyed) {}
   void* created_with = nullptr;
   plat::LResult WindowProc(uint32_t message, plat::WParam wparam, plat::LParam lparam) override {
-    if (message == plat::kWmCreate)
-      created_with = reinterpret_cast<plat::CreateInfo*>(lparam)->create_params;
+    if (message == plat::kWmCreate) created_with = reinterpret_cast<plat::CreateInfo*>(lparam)->create_params;
     return Window::WindowProc(message, wparam, lparam);
   }
 

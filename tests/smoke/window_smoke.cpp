@@ -59,7 +59,8 @@ int main() {
   }
   plat::ClientPixels fb = plat::ClientFramebuffer(main);
   for (int32_t y = 0; y < fb.height; ++y)
-    for (int32_t x = 0; x < fb.width; ++x) fb.pixels[y * fb.stride + x] = 0xFF000000u | uint32_t(x / 4) << 16 | uint32_t(y / 3);
+    for (int32_t x = 0; x < fb.width; ++x)
+      fb.pixels[y * fb.stride + x] = 0xFF000000u | uint32_t(x / 4) << 16 | uint32_t(y / 3);
   plat::PresentClient(main);
   Pump(main);
 

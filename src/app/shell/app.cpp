@@ -81,7 +81,12 @@ bool App::RunCommand(uint32_t id) {
     case 40000: plat::SendMessage(handle_, plat::kWmClose, 0, 0); return true;
     case 40001: ToggleFullScreen(); return true;
     case 40003: MenuRequest(1); return true;
-    case 40004: case 40005: case 40006: case 40007: case 40008: case 40009: {
+    case 40004:
+    case 40005:
+    case 40006:
+    case 40007:
+    case 40008:
+    case 40009: {
       size_t i = id - 40004;
       plat::CheckMenuRadioItem(menu_, 40004, 40009, id);
       if (screen_) screen_->SetSkip(kSkipValues[i], kSkipValues[i]);
@@ -121,11 +126,18 @@ bool App::RunCommand(uint32_t id) {
       return true;
     }
     case 40014: Call(h.flag_dialog); return true;
-    case 40017: case 40018: case 40019: case 40020:
+    case 40017:
+    case 40018:
+    case 40019:
+    case 40020:
       plat::CheckMenuRadioItem(menu_, 40017, 40020, id);
       if (h.set_message_wait) h.set_message_wait(kMessageWaits[id - 40017]);
       return true;
-    case 40021: case 40022: case 40023: case 40024: case 40025:
+    case 40021:
+    case 40022:
+    case 40023:
+    case 40024:
+    case 40025:
       plat::CheckMenuRadioItem(menu_, 40021, 40025, id);
       if (h.set_message_skip) h.set_message_skip(kMessageSkips[id - 40021]);
       return true;

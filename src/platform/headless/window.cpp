@@ -70,7 +70,7 @@ bool Reachable(Menu* menu, uint32_t id) {
 
 }  // namespace
 
-const WindowOps kHeadlessWindowOps = {HeadlessCreateMain, HeadlessDestroyMain, HeadlessPump, HeadlessWait,
+const WindowOps kHeadlessWindowOps = {HeadlessCreateMain, HeadlessDestroyMain, HeadlessPump,    HeadlessWait,
                                       HeadlessPresent,    HeadlessRunDialog,   HeadlessDesktop, HeadlessShowCursor};
 
 namespace headless {

@@ -2,10 +2,10 @@
 // client framebuffer as a texture, the event pump, and Dear ImGui for the menu bar, its
 // popups and the dialogs. Nothing is drawn unless something changed.
 #include <SDL.h>
-#include <fontconfig/fontconfig.h>
-#include <imgui.h>
 #include <backends/imgui_impl_sdl.h>
 #include <backends/imgui_impl_sdlrenderer.h>
+#include <fontconfig/fontconfig.h>
+#include <imgui.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,9 +22,9 @@ struct SdlWindowing {
   Window* main = nullptr;
   SDL_Texture* client = nullptr;
   bool imgui = false;
-  std::vector<Dialog*> dialogs;                  // open, innermost last
-  std::vector<std::function<void()>> actions;    // what a frame's clicks asked for
-  std::vector<SDL_Texture*> frame_textures;      // owner-painted frames of one frame
+  std::vector<Dialog*> dialogs;                // open, innermost last
+  std::vector<std::function<void()>> actions;  // what a frame's clicks asked for
+  std::vector<SDL_Texture*> frame_textures;    // owner-painted frames of one frame
   uint32_t chosen_command = 0;
 };
 
@@ -235,7 +235,8 @@ void DrawControl(Dialog* d, Control& c, ImVec2 origin) {
       }
       if (ImGui::IsItemActivated()) later([d, id] { SetFocusedControl(d, id); });
       if (changed) later([d, id, v] { ScrollTrackbar(d, id, kTbThumbTrack, v); });
-      if (ImGui::IsItemDeactivatedAfterEdit()) later([d, id] { ScrollTrackbar(d, id, kTbThumbPosition, TrackbarPos(d, id)); });
+      if (ImGui::IsItemDeactivatedAfterEdit())
+        later([d, id] { ScrollTrackbar(d, id, kTbThumbPosition, TrackbarPos(d, id)); });
       break;
     }
     case ControlKind::UpDown: {
@@ -309,7 +310,8 @@ WParam VirtualKeyOf(SDL_Keycode k) {
   if (k >= SDLK_0 && k <= SDLK_9) return WParam('0' + (k - SDLK_0));
   if (k >= SDLK_F1 && k <= SDLK_F12) return WParam(kVkF1 + (k - SDLK_F1));
   switch (k) {
-    case SDLK_RETURN: case SDLK_KP_ENTER: return kVkReturn;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return kVkReturn;
     case SDLK_ESCAPE: return kVkEscape;
     case SDLK_BACKSPACE: return kVkBack;
     case SDLK_TAB: return kVkTab;
@@ -324,9 +326,12 @@ WParam VirtualKeyOf(SDL_Keycode k) {
     case SDLK_DOWN: return kVkDown;
     case SDLK_INSERT: return kVkInsert;
     case SDLK_DELETE: return kVkDelete;
-    case SDLK_LSHIFT: case SDLK_RSHIFT: return kVkShift;
-    case SDLK_LCTRL: case SDLK_RCTRL: return kVkControl;
-    case SDLK_LALT: case SDLK_RALT: return kVkMenu;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return kVkShift;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return kVkControl;
+    case SDLK_LALT:
+    case SDLK_RALT: return kVkMenu;
     default: return 0;
   }
 }
@@ -422,9 +427,7 @@ void HandleEvent(const SDL_Event& e, bool& redraw) {
       if (msg) PostMessage(w, msg, 0, MakeLParam(e.button.x, e.button.y - top));
       break;
     }
-    case SDL_MOUSEWHEEL:
-      PostMessage(w, kWmMouseWheel, MakeWParam(0, uint32_t(e.wheel.y * 120)), 0);
-      break;
+    case SDL_MOUSEWHEEL: PostMessage(w, kWmMouseWheel, MakeWParam(0, uint32_t(e.wheel.y * 120)), 0); break;
     default: break;
   }
 }
@@ -448,15 +451,14 @@ void SdlCreateMain(Window* w) {
   if (!info.renderer) info.renderer = SDL_CreateRenderer(info.window, -1, SDL_RENDERER_SOFTWARE);
   info.client_top = top;
   if (!info.renderer) return;
-  S().client = SDL_CreateTexture(info.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 kClientWidth, kClientHeight);
+  S().client = SDL_CreateTexture(info.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kClientWidth,
+                                 kClientHeight);
   IMGUI_CHECKVERSION();
   ImGui::CreateContext();
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
   std::string font = FontFile();
-  if (font.empty() ||
-      !io.Fonts->AddFontFromFileTTF(font.c_str(), 14.0f, nullptr, io.Fonts->GetGlyphRangesJapanese()))
+  if (font.empty() || !io.Fonts->AddFontFromFileTTF(font.c_str(), 14.0f, nullptr, io.Fonts->GetGlyphRangesJapanese()))
     io.Fonts->AddFontDefault();
   ImGuiStyle& style = ImGui::GetStyle();
   style.FramePadding.y = (float(kMenuBarHeight) - 14.0f) / 2;  // the bar is exactly kMenuBarHeight high
@@ -576,7 +578,7 @@ void SdlShowCursor(bool show) { SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
 
 }  // namespace
 
-const WindowOps kSdlWindowOps = {SdlCreateMain, SdlDestroyMain, SdlPump,     SdlWait,
-                                 SdlPresent,    SdlRunDialog,   SdlDesktop,  SdlShowCursor};
+const WindowOps kSdlWindowOps = {SdlCreateMain, SdlDestroyMain, SdlPump,    SdlWait,
+                                 SdlPresent,    SdlRunDialog,   SdlDesktop, SdlShowCursor};
 
 }  // namespace plat
