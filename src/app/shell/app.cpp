@@ -11,7 +11,7 @@ ShellHooks g_shell_hooks;
 
 namespace {
 
-void MenuRequest(int32_t request) {
+void RequestFromMenu(int32_t request) {
   if (g_shell_hooks.set_menu_request) g_shell_hooks.set_menu_request(request);
 }
 
@@ -80,7 +80,7 @@ bool App::RunCommand(uint32_t id) {
   switch (id) {
     case 40000: plat::SendMessage(handle_, plat::kWmClose, 0, 0); return true;
     case 40001: ToggleFullScreen(); return true;
-    case 40003: MenuRequest(1); return true;
+    case 40003: RequestFromMenu(1); return true;
     case 40004:
     case 40005:
     case 40006:
@@ -103,7 +103,7 @@ bool App::RunCommand(uint32_t id) {
         int32_t slot = h.save_load_dialog(1);
         if (slot != -1) {
           if (h.set_load_slot) h.set_load_slot(slot);
-          MenuRequest(2);
+          RequestFromMenu(2);
         }
       }
       return true;
