@@ -59,7 +59,13 @@ struct Images {
   std::unique_ptr<DibSurface> alpha = Picture(32, kW, kH, 3, true);
   std::unique_ptr<DibSurface> coverage = Picture(8, kW, kH, 4, false);
   std::unique_ptr<DibSurface> small = Picture(32, 400, 300, 5, false);
+  std::unique_ptr<DibSurface> text = Picture(8, kW, kH, 6, false);
   Images() {
+    // Coverage as text has it: mostly nothing or full, some edge values.
+    for (int y = 0; y < kH; ++y) {
+      uint8_t* row = text->view().Row(y);
+      for (int x = 0; x < kW; ++x) row[x] = row[x] % 10 < 7 ? 0 : row[x] % 10 < 9 ? 255 : row[x];
+    }
     // pixman wants premultiplied colour: make the alpha picture so, which changes nothing for ours.
     for (int y = 0; y < kH; ++y) {
       uint8_t* row = alpha->view().Row(y);
@@ -164,25 +170,28 @@ void RegisterAll() {
        },
        "pixman.OVER.a8r8g8b8");
 
-  static pixman_image_t* a8 = View(*im.coverage, PIXMAN_a8);
-  Pair("CoverageCompose", ours(Params(kDrawColorSource | kDrawCompose | kDrawPerPixelWeight, 0, 0xFF203040),
-                               im.coverage.get()),
-       [&](benchmark::State& s, bool strips) {
-         Images& i = Shared();
-         pixman_color_t c{0x2020, 0x3030, 0x4040, 0xFFFF};
-         pixman_image_t* src = pixman_image_create_solid_fill(&c);
-         pixman_image_t* d = View(*i.dst, PIXMAN_a8r8g8b8);
-         for (auto _ : s) {
-           Frame(strips, [&](int x, int y, int w, int h) {
-             pixman_image_composite32(PIXMAN_OP_OVER, src, a8, d, 0, 0, x, y, x, y, w, h);
-           });
-           benchmark::ClobberMemory();
-         }
-         pixman_image_unref(src);
-         pixman_image_unref(d);
-         Count(s);
-       },
-       "pixman.OVER.solid.a8_mask");
+  for (bool text : {false, true}) {
+    DibSurface* mask = text ? im.text.get() : im.coverage.get();
+    pixman_image_t* a8 = View(*mask, PIXMAN_a8);
+    Pair(text ? "CoverageCompose.text" : "CoverageCompose",
+         ours(Params(kDrawColorSource | kDrawCompose | kDrawPerPixelWeight, 0, 0xFF203040), mask),
+         [a8](benchmark::State& s, bool strips) {
+           Images& i = Shared();
+           pixman_color_t c{0x2020, 0x3030, 0x4040, 0xFFFF};
+           pixman_image_t* src = pixman_image_create_solid_fill(&c);
+           pixman_image_t* d = View(*i.dst, PIXMAN_a8r8g8b8);
+           for (auto _ : s) {
+             Frame(strips, [&](int x, int y, int w, int h) {
+               pixman_image_composite32(PIXMAN_OP_OVER, src, a8, d, 0, 0, x, y, x, y, w, h);
+             });
+             benchmark::ClobberMemory();
+           }
+           pixman_image_unref(src);
+           pixman_image_unref(d);
+           Count(s);
+         },
+         text ? "pixman.OVER.solid.a8_mask.text" : "pixman.OVER.solid.a8_mask");
+  }
 
   struct ModeCase {
     const char* name;
