@@ -44,9 +44,7 @@ void PumpMessages() {
 
 void Present() {
   uint32_t t0 = plat::NowMs();
-  // A counter below 0 (a negative draw speed in the settings file) presents rather than
-  // counting down for ever.
-  if (SkipCounter <= 0) {
+  if (SkipCounter == 0) {
     if (g_window_object) g_window_object->Present();
     SkipCounter = SkipReload;
   } else {
@@ -97,7 +95,7 @@ void WaitClickRelease(uint32_t flags) {
 
 void PumpFrame() {
   // Pacing belongs to presented frames, before the measured part.
-  if (SkipCounter <= 0) plat::PaceFrame();
+  if (SkipCounter == 0) plat::PaceFrame();
   PumpMessages();
 
   if (MenuRequest >= 1 && MenuRequest <= 3) {
