@@ -86,7 +86,6 @@ struct StartFailure {
   std::function<void(LifeCycle&)> arrange;
   const char* box;  // UTF-8 text the box must hold
   std::vector<std::string> parts_log;
-  bool sound_stopped;
 };
 
 TEST_F(LifeCycle, StartFailuresEndWithCodeOneAndTheirBox) {
@@ -99,12 +98,12 @@ TEST_F(LifeCycle, StartFailuresEndWithCodeOneAndTheirBox) {
   const std::string init = "display: init 800x600x24 full=0 select=0 refresh=0 -> ";
   const StartFailure cases[] = {
       {"DirectX 6", [](LifeCycle& t) { t.parts->dx_version = 0x600; },
-       "このゲームをプレイするには DirectX7か、それ以上のバーションをインストールする必要があります。", head, true},
+       "このゲームをプレイするには DirectX7か、それ以上のバーションをインストールする必要があります。", head},
       {"no display device", [](LifeCycle& t) { t.parts->display_create_fails = true; },
-       "ディスプレイの初期化に失敗しました。", with({"display: new 16 -> failed"}), true},
+       "ディスプレイの初期化に失敗しました。", with({"display: new 16 -> failed"})},
       {"display set-up", [](LifeCycle& t) { t.parts->display_init_result = -7; },
        "ディスプレイの初期化に失敗しました。",
-       with({"display: new 16", init + "-7", "display: restore mode", "display: delete"}), true},
+       with({"display: new 16", init + "-7", "display: restore mode", "display: delete"})},
       {"sound set-up",
        [](LifeCycle&) {
          plat::headless::AudioFaults faults;
@@ -112,9 +111,9 @@ TEST_F(LifeCycle, StartFailuresEndWithCodeOneAndTheirBox) {
          plat::headless::SetAudioFaults(faults);
        },
        "CreatePrimaryBuffer",
-       with({"display: new 16", init + "0", "display: clear 0", "display: restore mode", "display: delete"}), true},
+       with({"display: new 16", init + "0", "display: clear 0", "display: restore mode", "display: delete"})},
       {"input set-up", [](LifeCycle&) { plat::headless::SetOpenInputResult(plat::kInputErrOldVersion); }, "DirectInput",
-       with({"display: new 16", init + "0", "display: clear 0", "display: restore mode", "display: delete"}), true},
+       with({"display: new 16", init + "0", "display: clear 0", "display: restore mode", "display: delete"})},
   };
   for (const StartFailure& c : cases) {
     SCOPED_TRACE(c.name);
@@ -132,11 +131,10 @@ TEST_F(LifeCycle, StartFailuresEndWithCodeOneAndTheirBox) {
     EXPECT_FALSE(std::filesystem::exists(InFolder("quoral.ini"))) << "no settings are written";
     EXPECT_EQ(g_root_node, nullptr);
     EXPECT_EQ(plat::MainWindowHandle(), nullptr);
-    plat::ReleaseInstanceLock();
   }
 }
 
-TEST_F(LifeCycle, TheSoundBoxAndTheInputBoxComeFromTheirParts) {
+TEST_F(LifeCycle, AnInputFailureShowsOnlyTheInputBox) {
   plat::headless::SetOpenInputResult(plat::kInputErrOldVersion);
   person.AnswersMessageBox(plat::kIdOk, "DirectInput Initialize");
   EXPECT_EQ(RunProgram(), 1);
