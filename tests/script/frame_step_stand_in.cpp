@@ -1,0 +1,3 @@
+// Stands in for the shell's frame step, which the interpreter pumps while a pending effect
+// runs (no test here sets one).
+void PumpFrame() {}
