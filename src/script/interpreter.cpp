@@ -9,6 +9,7 @@
 #include "app/base/exception.h"
 #include "app/base/input.h"
 #include "app/base/runtime.h"
+#include "app/shell/frame_step.h"
 #include "platform/sjis.h"
 #include "script/debug_window.h"
 #include "script/name_sets.h"
@@ -18,9 +19,6 @@
 
 int32_t CurrentPage = 0;
 int32_t SceneReplayMode = 0;
-
-// One frame of the shell's frame step: dispatch, input, frame tasks, presentation.
-void PumpFrame();
 
 namespace {
 
