@@ -2,6 +2,7 @@
 // run results of ScriptException, and every run-time error with its message and line.
 #include <gtest/gtest.h>
 
+#include "app/base/act.h"
 #include "app/base/exception.h"
 #include "app/base/runtime.h"
 #include "platform/headless/headless.h"
@@ -183,6 +184,45 @@ TEST_F(Interpreter, FindLabelIgnoresCase) {
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(found->type, kNodePageBreak);
   EXPECT_EQ(group.FindLabel("THERE"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A command that leaves a pending effect behind: a task that finishes on its third step.
+int StepsLeft = 0;
+int EffectTask(ACT* task, int32_t message, uintptr_t, uintptr_t) {
+  if (message == 5 && --StepsLeft == 0) task->state = -1;
+  return 0;
+}
+
+class EffectState : public ScriptState {
+ public:
+  using ScriptState::ScriptState;
+  ScriptState* Execute() override {
+    if (type == kNodeDon) group()->pending_task = MakeACT(EffectTask, 0);
+    return ScriptState::Execute();
+  }
+};
+
+class EffectGroup : public ScriptStateGroup {
+ public:
+  ScriptState* NewState() override { return new EffectState(this); }
+};
+
+TEST_F(Interpreter, APendingEffectRunsOnceAFrameUntilItEnds) {
+  InitACT();
+  StepsLeft = 3;
+  EffectGroup group;
+  group.Compile(".DON X\n.PST A = 1\n", "e.txt");
+  uint64_t frames = plat::headless::FrameCount();
+  EXPECT_EQ(group.Run(-1), 0);
+  EXPECT_EQ(plat::headless::FrameCount() - frames, 3u);
+  EXPECT_EQ(StepsLeft, 0);
+  EXPECT_EQ(group.pending_task, nullptr);
+  EXPECT_EQ(g_script_variables.Find("A")->value, 1);
+  FreeAllACTLayers();
 }
 
 }  // namespace
