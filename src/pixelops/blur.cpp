@@ -7,7 +7,7 @@
 
 #include "draw/pixel/dib_surface.h"
 #include "draw/pixel/environment.h"
-#include "pixelops/core_pending.h"
+#include "pixelops/pixel_ops_common.h"
 #include "pixelops/lane_step.h"
 #include "pixelops/pixel_ops.h"
 
@@ -155,9 +155,9 @@ int Blur32(PixelOps& self, DibSurface* dst, Rect* dst_rect, DibSurface* src, Rec
   uint32_t opacity = 0;
   if (!GetOpacity(params, &opacity)) return 0;
   if (opacity == 0) return 1;
-  if (SizeDiffers(*dst_rect, *src_rect) || src->view().bit_count() != 32) return 0;
+  if (SizeDiffers(*dst_rect, *src_rect) || !Is32(src)) return 0;
   if ((flags & kDrawBlendMask) != kBlendNormal) return 0;
-  const Rect bounds{0, 0, src->width(), src->height()};
+  const Rect bounds = SourceBounds(src);
   if (!dst->ClipBlit(dst_rect, src_rect, &bounds)) return 1;
   const BoxRows rows = MakeBoxRows(dst, *dst_rect, src, *src_rect, 4, 4, radius);
   const Environment* env = Environment::Get();
@@ -178,12 +178,12 @@ int BlurCoverageFill32(PixelOps& self, DibSurface* dst, Rect* dst_rect, DibSurfa
                                          : self.ColorFill(dst, dst_rect, src, src_rect, params);
   }
   if (radius > kMaxBlurRadius) return 0;
-  if (src->view().bit_count() != 8 || SizeDiffers(*dst_rect, *src_rect)) return 0;
+  if (!Is8(src) || SizeDiffers(*dst_rect, *src_rect)) return 0;
   if (!(flags & kDrawPerPixelWeight) || (flags & kDrawBlendMask) != kBlendNormal) return 0;
   uint32_t opacity = 0;
   if (!GetOpacity(params, &opacity)) return 0;
   if (opacity == 0) return 1;
-  const Rect bounds{0, 0, src->width(), src->height()};
+  const Rect bounds = SourceBounds(src);
   if (!dst->ClipBlit(dst_rect, src_rect, &bounds)) return 1;
   const BoxRows rows = MakeBoxRows(dst, *dst_rect, src, *src_rect, 4, 1, radius);
   const PlainAverage avg(radius);
@@ -204,8 +204,8 @@ int Blur8(PixelOps& self, DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect
                                                  : self.Blend(dst, dst_rect, src, src_rect, params);
   }
   if (radius > kMaxBlurRadius) return 0;
-  if (src->view().bit_count() != 8 || SizeDiffers(*dst_rect, *src_rect)) return 0;
-  const Rect bounds{0, 0, src->width(), src->height()};
+  if (!Is8(src) || SizeDiffers(*dst_rect, *src_rect)) return 0;
+  const Rect bounds = SourceBounds(src);
   if (!dst->ClipBlit(dst_rect, src_rect, &bounds)) return 1;
   const BoxRows rows = MakeBoxRows(dst, *dst_rect, src, *src_rect, 1, 1, radius);
   const PlainAverage avg(radius);

@@ -6,8 +6,7 @@
 
 #include "draw/pixel/dib_surface.h"
 #include "draw/pixel/dib_view.h"
-#include "draw/pixel/environment.h"
-#include "pixelops/core_pending.h"
+#include "pixelops/pixel_ops_common.h"
 #include "pixelops/lane_step.h"
 
 namespace pixelops {
@@ -65,7 +64,7 @@ __m128i Widen(__m128i p) { return _mm_unpacklo_epi8(p, _mm_setzero_si128()); }
 bool PrepareEffect(DibSurface* dst, const Rect* dst_rect, DibSurface* src, const Point* src_pos,
                    const EffectParams* params, EffectRows* rows) {
   if (!dst || !dst_rect || !src || !src_pos || !params) return false;
-  if (dst->view().bit_count() != 32 || src->view().bit_count() != 32) return false;
+  if (!Is32(dst) || !Is32(src)) return false;
   int64_t dl = dst_rect->left, dt = dst_rect->top, sl = src_pos->x, st = src_pos->y;
   int64_t w = int64_t(dst_rect->right) - dl, h = int64_t(dst_rect->bottom) - dt;
   const int64_t trim_l = std::max<int64_t>({0, -dl, -sl}), trim_t = std::max<int64_t>({0, -dt, -st});
@@ -84,11 +83,6 @@ bool PrepareEffect(DibSurface* dst, const Rect* dst_rect, DibSurface* src, const
   rows->height = int32_t(h);
   rows->strength = (params->flags & kEffectStrengthGiven) ? std::min<uint32_t>(params->strength, 255) : 255;
   return true;
-}
-
-bool UseMmx() {
-  const Environment* env = Environment::Get();
-  return env && env->mmx();
 }
 
 uint32_t Channel(uint32_t p, int shift) { return p >> shift & 0xFF; }

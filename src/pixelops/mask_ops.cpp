@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "draw/pixel/dib_surface.h"
-#include "pixelops/core_pending.h"
+#include "pixelops/pixel_ops_common.h"
 #include "pixelops/pixel_ops.h"
 
 namespace pixelops {
@@ -70,39 +70,29 @@ void CopyStretched(DibSurface* dst, const Rect& dr, DibSurface* src, const Rect&
 }  // namespace
 
 int Copy8(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect, const DrawParams* params) {
-  if (src->view().bit_count() != 8) return 0;
-  Rect bounds{0, 0, src->width(), src->height()};
+  if (!Is8(src)) return 0;
   if (!SizeDiffers(*dst_rect, *src_rect)) {
     const Rect passed = *src_rect;
+    const Rect bounds = SourceBounds(src);
     if (!dst->ClipBlit(dst_rect, src_rect, &bounds)) return 1;
     CopySameSize(dst, *dst_rect, src, *src_rect, passed.right < passed.left, passed.bottom < passed.top);
     return 1;
   }
-  // The stretch set-up of the 32-bit operations: bilinear needs a neighbour right of and below
-  // every sample, so the source and its bounds lose their last column and row.
   bool bilinear = params && (params->flags & kDrawBilinear);
-  const int32_t src_w = std::abs(src_rect->right - src_rect->left), src_h = std::abs(src_rect->bottom - src_rect->top);
-  const int32_t dst_w = dst_rect->right - dst_rect->left, dst_h = dst_rect->bottom - dst_rect->top;
-  if (bilinear && src_w >= 2 && src_h >= 2 && dst_w > src_w / 2 && dst_h > src_h / 2) {
-    src_rect->right -= 1, src_rect->bottom -= 1;
-    bounds.right -= 1, bounds.bottom -= 1;
-  } else {
-    bilinear = false;
-  }
   StretchSteps steps;
-  if (!dst->ClipStretch(dst_rect, src_rect, &bounds, &steps)) return 1;
+  if (!PrepareStretch(dst, &steps, dst_rect, src, src_rect, &bilinear)) return 1;
   CopyStretched(dst, *dst_rect, src, *src_rect, steps, bilinear);
   return 1;
 }
 
 int MaskCopy8(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect, const DrawParams* params) {
   if (!params || SizeDiffers(*dst_rect, *src_rect)) return 0;
+  if (!Is8(src) && !Is32(src)) return 0;
   const int bits = src->view().bit_count();
-  if (bits != 8 && bits != 32) return 0;
   // Read forward from the normalised, clipped source, like the 32-bit masked copy.
   if (src_rect->right < src_rect->left) std::swap(src_rect->left, src_rect->right);
   if (src_rect->bottom < src_rect->top) std::swap(src_rect->top, src_rect->bottom);
-  const Rect bounds{0, 0, src->width(), src->height()};
+  const Rect bounds = SourceBounds(src);
   if (!dst->ClipBlit(dst_rect, src_rect, &bounds)) return 1;
   const uint32_t m = params->channel_mask;
   int shift = 24;

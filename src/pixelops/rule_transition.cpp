@@ -4,8 +4,7 @@
 #include <algorithm>
 
 #include "draw/pixel/dib_surface.h"
-#include "draw/pixel/environment.h"
-#include "pixelops/core_pending.h"
+#include "pixelops/pixel_ops_common.h"
 #include "pixelops/lane_step.h"
 #include "pixelops/pixel_ops.h"
 
@@ -93,12 +92,12 @@ int RuleTransition32(PixelOps& self, DibSurface* dst, Rect* dst_rect, DibSurface
                                          : self.Blend(dst, dst_rect, src, src_rect, params);
   }
   if (SizeDiffers(*dst_rect, *src_rect)) return 0;
-  if (progress > 512 || softness > 511 || src->view().bit_count() != 32) return 0;
+  if (progress > 512 || softness > 511 || !Is32(src)) return 0;
   if ((progress & 0x1FF) == 0) return 1;
   uint32_t opacity = 0;
   if (!GetOpacity(params, &opacity)) return 0;
   if (opacity == 0) return 1;
-  const Rect bounds{0, 0, src->width(), src->height()};
+  const Rect bounds = SourceBounds(src);
   if (!dst->ClipBlit(dst_rect, src_rect, &bounds)) return 1;
   if ((flags & kDrawBlendMask) != kBlendNormal) return 0;
 
@@ -111,7 +110,7 @@ int RuleTransition32(PixelOps& self, DibSurface* dst, Rect* dst_rect, DibSurface
 
   // Any rule surface must be 8-bit: it is read as one byte per pixel.
   DibSurface* rule_surface = params->rule;
-  if (rule_surface && rule_surface->view().bit_count() != 8) return 0;
+  if (rule_surface && !Is8(rule_surface)) return 0;
   if ((flags & kDrawPerPixelWeight) && !rule_surface) return 0;
   RuleRows rows{};
   if (rule_surface) {
@@ -137,8 +136,7 @@ int RuleTransition32(PixelOps& self, DibSurface* dst, Rect* dst_rect, DibSurface
   rows.height = height;
   rows.remap = remap;
 
-  const Environment* env = Environment::Get();
-  const bool mmx = env && env->mmx();
+  const bool mmx = UseMmx();
   if (flags & kDrawPerPixelWeight) {
     mmx ? RuleRowsMmx<true>(rows) : RuleRowsPlain<true>(rows);
   } else {
