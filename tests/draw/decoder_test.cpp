@@ -4,8 +4,10 @@
 #include <tiffio.h>
 
 #include <cstring>
+#include <fstream>
 #include <vector>
 
+#include "archive/source.h"
 #include "draw/picture_decoders.h"
 #include "draw/pixel/dib_surface.h"
 #include "platform/call_log.h"
@@ -84,11 +86,8 @@ TEST_F(Decoders, PngGreyDepthsKeepTheirPackingAndRamps) {
     uint32_t entries;
     std::vector<uint8_t> ramp_sample;  // entries 0, 1 and the last
   } cases[] = {
-      {1, 1, 2, {0, 255, 255}},
-      {2, 8, 4, {0, 85, 255}},
-      {4, 4, 16, {0, 17, 255}},
-      {8, 8, 256, {0, 1, 255}},
-      {16, 8, 256, {0, 1, 255}},
+      {1, 1, 2, {0, 255, 255}}, {2, 8, 4, {0, 85, 255}},   {4, 4, 16, {0, 17, 255}},
+      {8, 8, 256, {0, 1, 255}}, {16, 8, 256, {0, 1, 255}},
   };
   for (const auto& c : cases) {
     auto s = Png(33, 2, c.depth, PNG_COLOR_TYPE_GRAY);
@@ -206,6 +205,19 @@ TEST_F(Decoders, DamagedPngShowsTheErrorBoxAndGivesNothing) {
   EXPECT_FALSE(DecodePNG(big.data(), big.size()));
   person.AnswersMessageBox(plat::kIdOk, "libpng error");
   EXPECT_FALSE(DecodePNG(nullptr, 0)) << "no bytes: libpng reports a read error";
+}
+
+TEST_F(Decoders, PngFromASourceByName) {
+  auto s = Png(2, 2, 8, PNG_COLOR_TYPE_RGB);
+  s.rows.assign(12, 0x42);
+  auto bytes = support::EncodePngSpec(s);
+  std::ofstream(InFolder("pic.png"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  Source* folder = OpenFolder(program_folder().c_str());
+  DibBlock dib = LoadPNGFromSource(folder, "pic.png");
+  ExpectWholeDib(dib);
+  EXPECT_EQ(dib.header()->bit_count, 24);
+  SourceCloseAndRelease(folder);
 }
 
 support::TiffSpec Tiff(uint32_t w, uint32_t h, uint16_t spp, uint16_t photometric) {

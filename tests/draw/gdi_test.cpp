@@ -1,11 +1,12 @@
 // The GDI stand-in under the surfaces: DIB sections, device-dependent bitmaps from DIBs, and
 // BitBlt / StretchBlt between memory contexts.
+#include "platform/gdi.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <vector>
 
-#include "platform/gdi.h"
 #include "support/harness.h"
 
 namespace {
