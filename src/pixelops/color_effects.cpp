@@ -57,7 +57,7 @@ void MmxRows(const EffectRows& r, Effect effect) {
   }
 }
 
-__m128i Widen(__m128i p) { return _mm_unpacklo_epi8(p, _mm_setzero_si128()); }
+__m128i WidenPair(__m128i p) { return _mm_unpacklo_epi8(p, _mm_setzero_si128()); }
 
 // Clips the destination rectangle and the same-sized source area at src_pos to their surfaces
 // (64-bit, so no position can wrap). False when nothing is left or the source is not 32-bit.
@@ -133,7 +133,7 @@ int Greyscale32(DibSurface* dst, Rect* dst_rect, DibSurface* src, Point* src_pos
     // (29 B + 150 G + 77 R) >> 8 from three 16-bit lane products, spread over B, G and R.
     const __m128i weights = _mm_setr_epi16(29, 150, 77, 0, 29, 150, 77, 0);
     MmxRows(rows, [&](__m128i p) {
-      __m128i m = _mm_madd_epi16(Widen(p), weights);
+      __m128i m = _mm_madd_epi16(WidenPair(p), weights);
       __m128i v = _mm_srli_epi32(_mm_add_epi32(m, _mm_srli_epi64(m, 32)), 8);
       __m128i v16 = _mm_packs_epi32(_mm_shuffle_epi32(v, _MM_SHUFFLE(2, 2, 0, 0)), _mm_setzero_si128());
       v16 = _mm_shufflehi_epi16(_mm_shufflelo_epi16(_mm_unpacklo_epi64(v16, v16), _MM_SHUFFLE(0, 0, 0, 0)),
@@ -163,7 +163,7 @@ int ColorBalance32(DibSurface* dst, Rect* dst_rect, DibSurface* src, Point* src_
     const __m128i offsets = _mm_setr_epi16(int16_t(ob), int16_t(og), int16_t(orr), 0, int16_t(ob), int16_t(og),
                                            int16_t(orr), 0);
     MmxRows(rows, [&](__m128i p) {
-      __m128i e = _mm_adds_epi16(_mm_srli_epi16(_mm_mullo_epi16(Widen(p), gains), 7), offsets);
+      __m128i e = _mm_adds_epi16(_mm_srli_epi16(_mm_mullo_epi16(WidenPair(p), gains), 7), offsets);
       return _mm_packus_epi16(e, e);
     });
   } else {
