@@ -7,9 +7,9 @@
 
 #include "draw/pixel/dib_surface.h"
 #include "draw/pixel/environment.h"
-#include "pixelops/pixel_ops_common.h"
 #include "pixelops/lane_step.h"
 #include "pixelops/pixel_ops.h"
+#include "pixelops/pixel_ops_common.h"
 
 namespace pixelops {
 
@@ -131,7 +131,8 @@ void Blur32Rows(const BoxRows& b, Average avg, uint32_t flags, uint32_t opacity)
       d[x] = NormalStep(d[x], p, WeightTable[mul[p >> 24]].lane[0]);
     });
   } else if (opacity == 255 && !(flags & kDrawNoShortcut)) {
-    WalkRows<uint32_t, uint32_t, PixelSum>(b, [&](uint32_t* d, int32_t x, const PixelSum& sum) { d[x] = sum.Pixel(avg); });
+    WalkRows<uint32_t, uint32_t, PixelSum>(b,
+                                           [&](uint32_t* d, int32_t x, const PixelSum& sum) { d[x] = sum.Pixel(avg); });
   } else {
     const int32_t w = WeightTable[opacity].lane[0];
     WalkRows<uint32_t, uint32_t, PixelSum>(
@@ -209,7 +210,8 @@ int Blur8(PixelOps& self, DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect
   if (!dst->ClipBlit(dst_rect, src_rect, &bounds)) return 1;
   const BoxRows rows = MakeBoxRows(dst, *dst_rect, src, *src_rect, 1, 1, radius);
   const PlainAverage avg(radius);
-  WalkRows<uint8_t, uint8_t, ByteSum>(rows, [&](uint8_t* d, int32_t x, const ByteSum& sum) { d[x] = uint8_t(avg(sum.v)); });
+  WalkRows<uint8_t, uint8_t, ByteSum>(rows,
+                                      [&](uint8_t* d, int32_t x, const ByteSum& sum) { d[x] = uint8_t(avg(sum.v)); });
   return 1;
 }
 

@@ -6,8 +6,8 @@
 
 #include "draw/pixel/dib_surface.h"
 #include "draw/pixel/dib_view.h"
-#include "pixelops/pixel_ops_common.h"
 #include "pixelops/lane_step.h"
+#include "pixelops/pixel_ops_common.h"
 
 namespace pixelops {
 
@@ -158,10 +158,10 @@ int ColorBalance32(DibSurface* dst, Rect* dst_rect, DibSurface* src, Point* src_
   const int32_t gb = gain(params->param[0]), gg = gain(params->param[0] >> 16), gr = gain(params->param[1]);
   const int32_t ob = offset(params->param[2]), og = offset(params->param[2] >> 16), orr = offset(params->param[3]);
   if (UseMmx()) {
-    const __m128i gains = _mm_setr_epi16(int16_t(gb), int16_t(gg), int16_t(gr), 0, int16_t(gb), int16_t(gg),
-                                         int16_t(gr), 0);
-    const __m128i offsets = _mm_setr_epi16(int16_t(ob), int16_t(og), int16_t(orr), 0, int16_t(ob), int16_t(og),
-                                           int16_t(orr), 0);
+    const __m128i gains =
+        _mm_setr_epi16(int16_t(gb), int16_t(gg), int16_t(gr), 0, int16_t(gb), int16_t(gg), int16_t(gr), 0);
+    const __m128i offsets =
+        _mm_setr_epi16(int16_t(ob), int16_t(og), int16_t(orr), 0, int16_t(ob), int16_t(og), int16_t(orr), 0);
     MmxRows(rows, [&](__m128i p) {
       __m128i e = _mm_adds_epi16(_mm_srli_epi16(_mm_mullo_epi16(WidenPair(p), gains), 7), offsets);
       return _mm_packus_epi16(e, e);

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "draw/pixel/dib_surface.h"
-#include "pixelops/pixel_ops_common.h"
 #include "pixelops/pixel_ops.h"
+#include "pixelops/pixel_ops_common.h"
 
 namespace pixelops {
 

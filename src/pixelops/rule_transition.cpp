@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "draw/pixel/dib_surface.h"
-#include "pixelops/pixel_ops_common.h"
 #include "pixelops/lane_step.h"
 #include "pixelops/pixel_ops.h"
+#include "pixelops/pixel_ops_common.h"
 
 namespace pixelops {
 

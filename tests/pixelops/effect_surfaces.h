@@ -26,7 +26,8 @@ class TestSurface {
   std::vector<uint8_t> Bytes() const {
     std::vector<uint8_t> out;
     const int32_t row = surface.width() * (surface.bit_depth() / 8);
-    for (int32_t y = 0; y < surface.height(); ++y) out.insert(out.end(), surface.view().Row(y), surface.view().Row(y) + row);
+    for (int32_t y = 0; y < surface.height(); ++y)
+      out.insert(out.end(), surface.view().Row(y), surface.view().Row(y) + row);
     return out;
   }
   DibSurface* get() { return &surface; }
@@ -43,9 +44,7 @@ inline void UseForm(Form form) {
   plat::SetCpuFeatureOverride(f);
 }
 
-inline const char* FormName(Form form) {
-  return form == Form::kPlain ? "plain" : form == Form::kMmx ? "mmx" : "3dnow";
-}
+inline const char* FormName(Form form) { return form == Form::kPlain ? "plain" : form == Form::kMmx ? "mmx" : "3dnow"; }
 
 // d + floor((s - d) * w / 256) per colour channel with w the weight of alpha a; d's alpha kept.
 inline uint32_t RefStep(uint32_t d, uint32_t s, uint32_t a) {

@@ -1,7 +1,5 @@
 // The colour effects: the HLS conversions, each effect's pins in both forms, the plain and MMX
 // forms against their own formulas, strength, and the clipping of both rectangles.
-#include "pixelops/color_effects.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 
 #include "draw/pixel/dib_view.h"
 #include "effect_surfaces.h"
+#include "pixelops/color_effects.h"
 #include "support/harness.h"
 
 namespace {
@@ -108,7 +107,8 @@ TEST_F(ColorEffects, FormsAgainstTheirFormulas) {
       p.strength = strength;
       const uint32_t a = std::min(strength, 255u);
       const uint32_t gb = rng() % 258, gg = rng() % 258, gr = rng() % 258;
-      const int32_t ob = int32_t(rng() % 1281) - 768, og = int32_t(rng() % 1281) - 768, orr = int32_t(rng() % 1281) - 768;
+      const int32_t ob = int32_t(rng() % 1281) - 768, og = int32_t(rng() % 1281) - 768,
+                    orr = int32_t(rng() % 1281) - 768;
       EffectParams balance = p;
       balance.param[0] = gb | gg << 16, balance.param[1] = gr;
       balance.param[2] = uint16_t(ob) | uint32_t(uint16_t(og)) << 16, balance.param[3] = uint16_t(orr);
@@ -128,7 +128,8 @@ TEST_F(ColorEffects, FormsAgainstTheirFormulas) {
         EffectFn fn;
         const EffectParams* params;
         std::function<uint32_t(uint32_t)> effect;
-      } effects[] = {{pixelops::Greyscale32, &p, grey}, {pixelops::ColorBalance32, &balance, bal},
+      } effects[] = {{pixelops::Greyscale32, &p, grey},
+                     {pixelops::ColorBalance32, &balance, bal},
                      {pixelops::Negative32, &p, neg}};
       for (const auto& e : effects) {
         TestSurface src(32, 7, 3, rng()), dst(32, 7, 3, rng());  // odd width: the last pixel alone

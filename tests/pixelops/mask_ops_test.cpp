@@ -94,7 +94,7 @@ TEST_F(MaskOps, MaskCopyChannelsAndBits) {
   const struct {
     uint32_t mask;
     bool from32;
-  } cases[] = {{0xFF000000u, true}, {0x0000FF00u, true}, {0x00FF0000u, true}, {0x000000FFu, true},
+  } cases[] = {{0xFF000000u, true}, {0x0000FF00u, true},  {0x00FF0000u, true},  {0x000000FFu, true},
                {0x0F00FF00u, true}, {0x0F000000u, false}, {0xFF000000u, false}, {0x00FFFFFFu, false}};
   for (const auto& c : cases) {
     TestSurface dst(8, 4, 4, 7), before(8, 4, 4, 7);
@@ -140,7 +140,9 @@ TEST_F(MaskOps, CopiesMirroredFlippedAndOntoThemselves) {
   const struct {
     Rect sr;
     bool mirror, flip;
-  } cases[] = {{{0, 0, 3, 2}, false, false}, {{3, 0, 0, 2}, true, false}, {{0, 2, 3, 0}, false, true},
+  } cases[] = {{{0, 0, 3, 2}, false, false},
+               {{3, 0, 0, 2}, true, false},
+               {{0, 2, 3, 0}, false, true},
                {{3, 2, 0, 0}, true, true}};
   for (const auto& c : cases) {
     TestSurface dst(8, 3, 2, 11);
