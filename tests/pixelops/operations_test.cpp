@@ -251,11 +251,4 @@ TEST_F(Operations, ClippingLeavesNothingAndSucceeds) {
       EXPECT_EQ(Px(*dst, x, y), (y == 1 && x >= 1 && x < 3) ? 0xAAAAAAAAu : 0x40102030u) << x << "," << y;
 }
 
-TEST_F(Operations, EightBitImplementationRefusesForNow) {
-  EXPECT_EQ(mask->FillRect(nullptr, 0xFF), 0);
-  DrawParams p;
-  p.flags = kDrawCompose;
-  EXPECT_EQ(mask->DrawOp(nullptr, src.get(), nullptr, &p), 0);
-}
-
 }  // namespace
