@@ -146,7 +146,8 @@ uint32_t BoxAverage(uint32_t sum, uint32_t radius) { return PlainAverage(radius)
 uint32_t BoxAverage3DNow(uint32_t sum, uint32_t radius) { return Amd3DNowAverage(radius)(sum); }
 
 int Blur32(PixelOps& self, DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect, const DrawParams* params) {
-  if (!params) return 0;
+  // Never write 4-byte pixels into a surface of another depth.
+  if (!Is32(dst) || !src || !params) return 0;
   const uint32_t flags = params->flags, radius = params->blur_radius;
   if (radius == 0) {
     return (flags & kDrawPerPixelWeight) ? self.AlphaBlend(dst, dst_rect, src, src_rect, params)
@@ -172,7 +173,7 @@ int Blur32(PixelOps& self, DibSurface* dst, Rect* dst_rect, DibSurface* src, Rec
 
 int BlurCoverageFill32(PixelOps& self, DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect,
                        const DrawParams* params) {
-  if (!params) return 0;
+  if (!Is32(dst) || !src || !params) return 0;
   const uint32_t flags = params->flags, radius = params->blur_radius;
   if (radius == 0) {
     return (flags & kDrawPerPixelWeight) ? self.CoverageFill(dst, dst_rect, src, src_rect, params)
@@ -197,7 +198,7 @@ int BlurCoverageFill32(PixelOps& self, DibSurface* dst, Rect* dst_rect, DibSurfa
 }
 
 int Blur8(PixelOps& self, DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect, const DrawParams* params) {
-  if (!params) return 0;
+  if (!Is8(dst) || !src || !params) return 0;
   const uint32_t radius = params->blur_radius;
   // A window of one sample is the source itself: the same hand-off as the 32-bit blur.
   if (radius == 0) {

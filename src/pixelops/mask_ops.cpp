@@ -70,7 +70,7 @@ void CopyStretched(DibSurface* dst, const Rect& dr, DibSurface* src, const Rect&
 }  // namespace
 
 int Copy8(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect, const DrawParams* params) {
-  if (!Is8(src)) return 0;
+  if (!Is8(dst) || !Is8(src)) return 0;
   if (!SizeDiffers(*dst_rect, *src_rect)) {
     const Rect passed = *src_rect;
     const Rect bounds = SourceBounds(src);
@@ -86,7 +86,7 @@ int Copy8(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect, cons
 }
 
 int MaskCopy8(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect, const DrawParams* params) {
-  if (!params || SizeDiffers(*dst_rect, *src_rect)) return 0;
+  if (!Is8(dst) || !src || !params || SizeDiffers(*dst_rect, *src_rect)) return 0;
   if (!Is8(src) && !Is32(src)) return 0;
   const int bits = src->view().bit_count();
   // Read forward from the normalised, clipped source, like the 32-bit masked copy.
@@ -125,7 +125,7 @@ int Blend8(PixelOps& self, DibSurface* dst, Rect* dst_rect, DibSurface* src, Rec
 }
 
 int FillRect8(DibSurface* dst, Rect* dst_rect, DibSurface*, Rect*, const DrawParams* params) {
-  if (!params) return 0;
+  if (!Is8(dst) || !params) return 0;
   if (!dst->ClipRect(dst_rect)) return 1;
   const DibView& dv = dst->view();
   const int32_t width = dst_rect->right - dst_rect->left;

@@ -83,7 +83,8 @@ void BuildRuleRemap(uint32_t progress, uint32_t softness, uint32_t inv, uint32_t
 
 int RuleTransition32(PixelOps& self, DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect,
                      const DrawParams* params) {
-  if (!params) return 0;
+  // Never write 4-byte pixels into a surface of another depth.
+  if (!Is32(dst) || !src || !params) return 0;
   const uint32_t flags = params->flags;
   uint32_t progress = params->color;
   const uint32_t softness = params->softness;

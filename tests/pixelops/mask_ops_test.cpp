@@ -2,6 +2,8 @@
 // refusals, then the masked copy, the copies and stretches, and the fills pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "effect_surfaces.h"
 #include "pixelops/color_effects.h"
 #include "pixelops/pixel_ops.h"
@@ -237,6 +239,27 @@ TEST_F(MaskOps, ReachedThroughDrawOp) {
   Point at{0, 0};
   EXPECT_EQ(out.surface.pixel_ops()->Negative(out.get(), &r, pic.get(), &at, &e), 1);
   EXPECT_EQ(out.px(0, 0), 0xFFFFFFFFu);
+}
+
+// A 24-bit surface takes the 32-bit operations: those of this work refuse to write into it.
+TEST_F(MaskOps, OtherDepthDestinationsAreRefused) {
+  DibSurface rgb(24);
+  ASSERT_EQ(rgb.Create(4, 4), 1);
+  TestSurface src(32, 4, 4), cov(8, 4, 4);
+  PixelOps& ops32 = *rgb.pixel_ops();
+  DrawParams p;
+  p.color = 100;
+  p.blur_radius = 2;
+  p.flags = kDrawPerPixelWeight;
+  Rect dr{0, 0, 4, 4}, sr{0, 0, 4, 4};
+  EXPECT_EQ(ops32.RuleTransition(&rgb, &dr, src.get(), &sr, &p), 0);
+  EXPECT_EQ(ops32.Blur(&rgb, &dr, src.get(), &sr, &p), 0);
+  EXPECT_EQ(ops32.BlurCoverageFill(&rgb, &dr, cov.get(), &sr, &p), 0);
+  std::vector<uint8_t> before(rgb.view().bits(), rgb.view().bits() + 4 * 12);
+  EffectParams e;
+  Point at{0, 0};
+  EXPECT_EQ(ops32.Negative(&rgb, &dr, src.get(), &at, &e), 1);
+  EXPECT_EQ(std::vector<uint8_t>(rgb.view().bits(), rgb.view().bits() + 4 * 12), before);
 }
 
 }  // namespace
