@@ -2,6 +2,7 @@
 // RGB and RGBA strips are copied as they are stored; every other layout goes through
 // libtiff's RGBA reader into a 32-bit DIB.
 #include <tiffio.h>
+#include <tmmintrin.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -63,8 +64,7 @@ __attribute__((format(printf, 4, 0))) void ShowTiffBox(const char* module, const
   plat::ShowMessageBox(nullptr, text, caption, style);
 }
 
-__attribute__((format(printf, 4, 0))) int OnTiffError(TIFF*, void*, const char* module, const char* fmt,
-                                                      va_list args) {
+__attribute__((format(printf, 4, 0))) int OnTiffError(TIFF*, void*, const char* module, const char* fmt, va_list args) {
   ShowTiffBox(module, "Error", plat::kMbIconWarning, fmt, args);
   return 1;
 }
@@ -75,13 +75,15 @@ __attribute__((format(printf, 4, 0))) int OnTiffWarning(TIFF*, void*, const char
   return 1;
 }
 
-// A zeroed block with the header filled; null when it cannot be allocated.
+// A block with the header filled and the colour table zeroed; every row is written in full by
+// the reader (row padding included). Null when it cannot be allocated.
 uint8_t* NewDib(uint32_t width, uint32_t height, int bit_count, uint32_t colors, size_t* size_out) {
   uint64_t stride = plat::DibStride(int32_t(width), bit_count);
   uint64_t size = 40 + 4 * uint64_t(colors) + stride * height;
   if (stride * height > plat::kMaxDibBytes) return nullptr;
-  auto* block = static_cast<uint8_t*>(std::calloc(1, size_t(size)));
+  auto* block = static_cast<uint8_t*>(std::malloc(size_t(size)));
   if (!block) return nullptr;
+  std::memset(block, 0, 40 + 4 * size_t(colors));
   plat::BitmapInfoHeader h;
   h.size = 40;
   h.width = int32_t(width);
@@ -95,9 +97,53 @@ uint8_t* NewDib(uint32_t width, uint32_t height, int bit_count, uint32_t colors,
   return block;
 }
 
+// Red and blue exchanged in RGB or RGBA pixels, 16 bytes at a time with SSSE3's byte shuffle,
+// which nearly every x86-64 processor has; returns the pixels done (the rest go the plain way).
+__attribute__((target("ssse3"))) uint32_t SwapRedBlueSsse3(uint8_t* d, const uint8_t* s, uint32_t width, uint16_t spp) {
+  uint32_t x = 0;
+  if (spp == 4) {
+    const __m128i order = _mm_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+    for (; x + 4 <= width; x += 4, s += 16, d += 16)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                       _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), order));
+    return x;
+  }
+  // Four RGB pixels (12 bytes) per step; the 16-byte load and store stay inside the row while
+  // six pixels remain, and the 4 bytes past the 12 are written again by the next step.
+  const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 12, 13, 14, 15);
+  for (; x + 6 <= width; x += 4, s += 12, d += 12)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                     _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), order));
+  return x;
+}
+
+bool HasSsse3() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3") != 0;
+  }();
+  return has;
+}
+
+// One stored row into a DIB row: grey and palette bytes as they are, RGB and RGBA with red and
+// blue exchanged.
+void CopyRow(uint8_t* d, const uint8_t* s, uint32_t width, uint16_t spp) {
+  if (spp == 1) {
+    std::memcpy(d, s, width);
+    return;
+  }
+  uint32_t x = HasSsse3() ? SwapRedBlueSsse3(d, s, width, spp) : 0;
+  s += size_t(x) * spp;
+  d += size_t(x) * spp;
+  for (; x < width; ++x, s += spp, d += spp) {
+    d[0] = s[2], d[1] = s[1], d[2] = s[0];
+    if (spp == 4) d[3] = s[3];
+  }
+}
+
 // 8-bit samples, 1, 3 or 4 per pixel, in strips: copied row by row.
-uint8_t* ReadStrips(TIFF* tif, uint32_t width, uint32_t height, uint16_t spp, uint16_t photometric,
-                    uint64_t scan, size_t* size_out) {
+uint8_t* ReadStrips(TIFF* tif, uint32_t width, uint32_t height, uint16_t spp, uint16_t photometric, uint64_t scan,
+                    size_t* size_out) {
   const int bit_count = 8 * spp;
   const uint32_t colors = spp == 1 ? 256 : 0;
   uint32_t rps = 0;
@@ -137,23 +183,18 @@ uint8_t* ReadStrips(TIFF* tif, uint32_t width, uint32_t height, uint16_t spp, ui
   uint8_t* bits = block + 40 + 4 * colors;
   for (uint64_t r = 0; r < height; r += rps) {
     const uint64_t n = rps < height - r ? rps : height - r;
-    std::memset(strip, 0, size_t(strip_size));
-    if (TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, uint32_t(r), 0), strip, tmsize_t(n * scan)) == -1) {
+    const tmsize_t got = TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, uint32_t(r), 0), strip, tmsize_t(n * scan));
+    if (got == -1) {
       std::free(strip);
       std::free(block);
       return nullptr;
     }
+    // A short strip leaves no stale bytes of the previous one behind.
+    if (uint64_t(got) < n * scan) std::memset(strip + got, 0, size_t(n * scan - uint64_t(got)));
     for (uint64_t i = 0; i < n; ++i) {
-      const uint8_t* s = strip + i * scan;
-      uint8_t* d = bits + (height - 1 - (r + i)) * stride;
-      if (spp == 1) {
-        std::memcpy(d, s, width);
-      } else {
-        for (uint32_t x = 0; x < width; ++x, s += spp, d += spp) {
-          d[0] = s[2], d[1] = s[1], d[2] = s[0];
-          if (spp == 4) d[3] = s[3];
-        }
-      }
+      uint8_t* row = bits + (height - 1 - (r + i)) * stride;
+      CopyRow(row, strip + i * scan, width, spp);
+      std::memset(row + scan, 0, size_t(stride - scan));
     }
   }
   std::free(strip);
@@ -211,12 +252,12 @@ DibBlock LoadTiffToDib(const uint8_t* bytes, size_t size) {
     TIFFErrorExtR(tif, "LoadTiffToDib", "Unsupported image size %ux%u", unsigned(width), unsigned(height));
   } else {
     const uint64_t scan = uint64_t(TIFFScanlineSize64(tif));
-    const bool grey_or_palette = spp == 1 && (photometric == PHOTOMETRIC_MINISBLACK ||
-                                              photometric == PHOTOMETRIC_MINISWHITE ||
-                                              photometric == PHOTOMETRIC_PALETTE);
+    const bool grey_or_palette =
+        spp == 1 && (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE ||
+                     photometric == PHOTOMETRIC_PALETTE);
     const bool rgb = (spp == 3 || spp == 4) && photometric == PHOTOMETRIC_RGB;
-    const bool copyable = !TIFFIsTiled(tif) && planar == PLANARCONFIG_CONTIG && bps == 8 &&
-                          (grey_or_palette || rgb) && scan == uint64_t(width) * spp;
+    const bool copyable = !TIFFIsTiled(tif) && planar == PLANARCONFIG_CONTIG && bps == 8 && (grey_or_palette || rgb) &&
+                          scan == uint64_t(width) * spp;
     block = copyable ? ReadStrips(tif, width, height, spp, photometric, scan, &block_size)
                      : ReadRgba(tif, width, height, &block_size);
   }
