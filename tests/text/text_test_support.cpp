@@ -52,17 +52,9 @@ int TextPixelOps::CoverageCompose(DibSurface* dst, Rect* r, DibSurface* src, Rec
   return 1;
 }
 
-void TextTest::SetUp() {
-  support::EngineTest::SetUp();
-  old8_ = PixelOpsForDepth(8);
-  old32_ = PixelOpsForDepth(32);
-  InstallPixelOps(&ops, &ops);
-}
+TextTest::TextTest() : old8_(PixelOpsForDepth(8)), old32_(PixelOpsForDepth(32)) { InstallPixelOps(&ops, &ops); }
 
-void TextTest::TearDown() {
-  InstallPixelOps(old8_, old32_);
-  support::EngineTest::TearDown();
-}
+TextTest::~TextTest() { InstallPixelOps(old8_, old32_); }
 
 void TextTest::Make32(DibSurface* s, int32_t w, int32_t h) { ASSERT_EQ(s->Create(w, -h), 1); }
 

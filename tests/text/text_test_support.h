@@ -58,8 +58,9 @@ class TextPixelOps final : public PixelOps {
 // Installs TextPixelOps (surfaces made during the test take it) and resets the platform.
 class TextTest : public support::EngineTest {
  protected:
-  void SetUp() override;
-  void TearDown() override;
+  // In the constructor, so that surfaces among a derived fixture's members take them too.
+  TextTest();
+  ~TextTest() override;
 
   // A 32-bit top-down surface cleared to transparent black.
   static void Make32(DibSurface* s, int32_t w, int32_t h);
@@ -72,8 +73,8 @@ class TextTest : public support::EngineTest {
   TextPixelOps ops;
 
  private:
-  PixelOps* old8_ = nullptr;
-  PixelOps* old32_ = nullptr;
+  PixelOps* old8_;
+  PixelOps* old32_;
 };
 
 // "ＭＳ ゴシック" (IPAGothic) at the given character height.
