@@ -39,8 +39,7 @@ void Unite(Rect* dirty, const Rect& r, const DibSurface* surface) {
 }
 
 template <size_t N>
-void Passes(DibSurface* surface, const Offset (&offsets)[N], int32_t x, int32_t y, const char* text,
-            uint32_t color) {
+void Passes(DibSurface* surface, const Offset (&offsets)[N], int32_t x, int32_t y, const char* text, uint32_t color) {
   for (const Offset& o : offsets) surface->DrawTextColor(Add(x, o.dx), Add(y, o.dy), nullptr, text, color);
 }
 
@@ -81,8 +80,7 @@ int TextLayout::PutGlyph(DibSurface* surface, TextLayout* layout, uint32_t ch, R
     }
     l.pen_y = Add(l.pen_y, -int64_t(l.line_height));
     // The cleared line never reaches above the box, even when a line is taller than the box.
-    Rect last{l.box.left, std::max(Add(l.box.bottom, -int64_t(l.line_height)), l.box.top), l.box.right,
-              l.box.bottom};
+    Rect last{l.box.left, std::max(Add(l.box.bottom, -int64_t(l.line_height)), l.box.top), l.box.right, l.box.bottom};
     surface->FillRect(&last, 0);
     Unite(dirty, l.box, surface);
   }

@@ -30,7 +30,7 @@ enum TextLayoutStyle : uint32_t {
 using TextLayoutHook = int32_t (*)(TextLayout* layout, DibSurface* surface, int32_t event, uint32_t ch);
 
 struct TextLayout {
-  Rect box;  // surface pixels the text may occupy
+  Rect box;                      // surface pixels the text may occupy
   int32_t pen_x = 0, pen_y = 0;  // relative to the box's top-left corner
   uint32_t text_color = 0;
   uint32_t shadow_color = 0;

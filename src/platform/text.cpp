@@ -2,9 +2,8 @@
 // enumeration forwarded to the backend.
 #include "platform/text.h"
 
-#include <iconv.h>
-
 #include <ft2build.h>
+#include <iconv.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
 
@@ -126,8 +125,8 @@ const Glyph* LoadGlyph(TextState& s, const FontHandle* font, uint16_t ch) {
       g.bits.resize(size_t(g.pitch) * size_t(g.rows));
       const int src_pitch = bm.pitch;
       for (int32_t r = 0; r < g.rows; ++r) {
-        const uint8_t* row = src_pitch >= 0 ? bm.buffer + ptrdiff_t(r) * src_pitch
-                                            : bm.buffer + ptrdiff_t(g.rows - 1 - r) * -src_pitch;
+        const uint8_t* row =
+            src_pitch >= 0 ? bm.buffer + ptrdiff_t(r) * src_pitch : bm.buffer + ptrdiff_t(g.rows - 1 - r) * -src_pitch;
         std::memcpy(&g.bits[size_t(r) * size_t(g.pitch)], row, size_t(g.pitch));
       }
     }
@@ -171,21 +170,43 @@ struct Painter {
   void Fill(int64_t left, int64_t top, int64_t right, int64_t bottom) const {
     left = std::max<int64_t>(left, 0), top = std::max<int64_t>(top, 0);
     right = std::min<int64_t>(right, width), bottom = std::min<int64_t>(bottom, height);
+    if (left >= right) return;
     for (int64_t y = top; y < bottom; ++y) {
-      uint8_t* row = BitmapRow(bitmap, int32_t(y));
-      for (int64_t x = left; x < right; ++x) std::memcpy(row + x * bytes, value, size_t(bytes));
+      uint8_t* row = BitmapRow(bitmap, int32_t(y)) + left * bytes;
+      if (bytes == 1) {
+        std::memset(row, value[0], size_t(right - left));
+      } else {
+        for (int64_t x = left; x < right; ++x, row += bytes) Put(row);
+      }
+    }
+  }
+  void Put(uint8_t* p) const {
+    // Constant sizes, so each copy is a plain store.
+    switch (bytes) {
+      case 1: p[0] = value[0]; break;
+      case 3: std::memcpy(p, value, 3); break;
+      default: std::memcpy(p, value, 4); break;
     }
   }
   void DrawGlyph(const Glyph& g, int64_t x0, int64_t y0) const {
-    for (int32_t r = 0; r < g.rows; ++r) {
-      const int64_t y = y0 + r;
-      if (y < 0 || y >= height) continue;
-      uint8_t* row = BitmapRow(bitmap, int32_t(y));
+    const int64_t c0 = std::max<int64_t>(0, -x0), c1 = std::min<int64_t>(g.width, width - x0);
+    const int64_t r0 = std::max<int64_t>(0, -y0), r1 = std::min<int64_t>(g.rows, height - y0);
+    for (int64_t r = r0; r < r1; ++r) {
+      uint8_t* row = BitmapRow(bitmap, int32_t(y0 + r));
       const uint8_t* bits = &g.bits[size_t(r) * size_t(g.pitch)];
-      for (int32_t c = 0; c < g.width; ++c) {
-        const int64_t x = x0 + c;
-        if (x < 0 || x >= width || !(bits[c >> 3] & (0x80 >> (c & 7)))) continue;
-        std::memcpy(row + x * bytes, value, size_t(bytes));
+      for (int64_t c = c0; c < c1;) {
+        const uint8_t byte = bits[c >> 3];
+        if (byte == 0) {  // blank runs are common; skip to the next byte
+          c = (c | 7) + 1;
+          continue;
+        }
+        if (byte == 0xFF && (c & 7) == 0 && c + 8 <= c1) {  // and so are solid ones
+          for (int64_t k = 0; k < 8; ++k) Put(row + (x0 + c + k) * bytes);
+          c += 8;
+          continue;
+        }
+        if (byte & (0x80 >> (c & 7))) Put(row + (x0 + c) * bytes);
+        ++c;
       }
     }
   }
@@ -229,15 +250,13 @@ bool GetTextExtentPoint32(Dc* dc, const char* text, int32_t length, TextSize* ou
   const std::string_view view(text ? text : "", size_t(length));
   int64_t cx = 0;
   uint16_t ch = 0;
-  for (size_t pos = 0, n; (n = NextSjisChar(view, pos, &ch)) != 0; pos += n)
-    cx += LoadGlyph(s, font, ch)->advance;
+  for (size_t pos = 0, n; (n = NextSjisChar(view, pos, &ch)) != 0; pos += n) cx += LoadGlyph(s, font, ch)->advance;
   out->cx = int32_t(std::min<int64_t>(cx, INT32_MAX));
   out->cy = m.height;
   return true;
 }
 
-bool ExtTextOut(Dc* dc, int32_t x, int32_t y, uint32_t options, const GdiRect* rect, const char* text,
-                int32_t length) {
+bool ExtTextOut(Dc* dc, int32_t x, int32_t y, uint32_t options, const GdiRect* rect, const char* text, int32_t length) {
   FontHandle* font = SelectedFont(dc);
   const Bitmap* bitmap = SelectedBitmap(dc);
   if (!font || !bitmap || length < 0 || (length > 0 && !text)) return false;

@@ -52,8 +52,7 @@ bool GetTextExtentPoint32(Dc* dc, const char* text, int32_t length, TextSize* ou
 // glyph pixels in the text colour (the nearest colour-table entry on an 8-bit bitmap) over the
 // text's cell box filled with the background colour. With kEtoOpaque, rect is filled with the
 // background colour first. False without a font or bitmap.
-bool ExtTextOut(Dc* dc, int32_t x, int32_t y, uint32_t options, const GdiRect* rect, const char* text,
-                int32_t length);
+bool ExtTextOut(Dc* dc, int32_t x, int32_t y, uint32_t options, const GdiRect* rect, const char* text, int32_t length);
 // Forgets every cached glyph (the cache regrows on use).
 void ClearGlyphCache();
 
@@ -65,8 +64,7 @@ struct EnumLogFont {
   char full_name[64] = {};  // Shift-JIS, NUL-terminated
   char style[32] = {};
 };
-using EnumFontsProc = int (*)(const EnumLogFont* font, const TextMetrics* metrics, uint32_t font_type,
-                              intptr_t user);
+using EnumFontsProc = int (*)(const EnumLogFont* font, const TextMetrics* metrics, uint32_t font_type, intptr_t user);
 // Calls proc for every family with the filter's character set (DEFAULT_CHARSET: every one)
 // and, when the filter has a face name, only that family; stops when proc returns 0. Returns
 // the last value proc returned (1 when it was never called).

@@ -65,11 +65,11 @@ TEST_F(TextBackend, ShiftJisCharactersAreTakenWholeAndNeverPastTheEnd) {
     std::vector<uint16_t> chars;
   } cases[] = {
       {a + "A", 3, {0x82A0, 'A'}},
-      {"\xB1\xDF", 2, {0xB1, 0xDF}},            // half-width katakana are single bytes
-      {a, 1, {0x82}},                           // a lead byte cut off by the length stands alone
-      {std::string("\x82\0A", 3), 3, {0x82}},   // a lead byte before NUL: the NUL ends the text
+      {"\xB1\xDF", 2, {0xB1, 0xDF}},           // half-width katakana are single bytes
+      {a, 1, {0x82}},                          // a lead byte cut off by the length stands alone
+      {std::string("\x82\0A", 3), 3, {0x82}},  // a lead byte before NUL: the NUL ends the text
       {std::string("A\0B", 3), 3, {'A'}},
-      {"\x5C\x81\x5C", 3, {0x5C, 0x815C}},      // 0x5C as a trail byte belongs to its pair
+      {"\x5C\x81\x5C", 3, {0x5C, 0x815C}},  // 0x5C as a trail byte belongs to its pair
   };
   for (const auto& c : cases) {
     std::string_view view(c.bytes.data(), c.view_length);
@@ -159,8 +159,10 @@ TEST_F(TextBackend, OutputIsBiLevelInTheNearestPaletteEntryOverTheBackground) {
   for (int32_t y = 0; y < 20; ++y)
     for (int32_t x = 0; x < 112; ++x) {
       bool in_cell = x >= 10 && x < 18 && y >= 1 && y < 18;
-      if (!in_cell) EXPECT_EQ(dib.at(x, y), 77);
-      else values.insert(dib.at(x, y));
+      if (!in_cell)
+        EXPECT_EQ(dib.at(x, y), 77);
+      else
+        values.insert(dib.at(x, y));
     }
   EXPECT_EQ(values, (std::set<int>{0, 255}));
   // Text running off the bitmap is cut, not written past it.
@@ -239,11 +241,11 @@ TEST_F(TextBackend, TheFixedListKeepsFixedPitchFamiliesOnly) {
 }
 
 TEST_F(TextBackend, FontconfigSpacingDecidesThePitch) {
-  EXPECT_EQ(plat::PitchFromFontconfigSpacing(100, true), plat::kFixedPitch);   // mono
-  EXPECT_EQ(plat::PitchFromFontconfigSpacing(90, true), plat::kFixedPitch);    // dual width: IPAGothic
-  EXPECT_EQ(plat::PitchFromFontconfigSpacing(110, true), plat::kFixedPitch);   // character cell
-  EXPECT_EQ(plat::PitchFromFontconfigSpacing(0, true), plat::kVariablePitch);  // proportional
-  EXPECT_EQ(plat::PitchFromFontconfigSpacing(0, false), plat::kVariablePitch); // IPAPGothic has none
+  EXPECT_EQ(plat::PitchFromFontconfigSpacing(100, true), plat::kFixedPitch);    // mono
+  EXPECT_EQ(plat::PitchFromFontconfigSpacing(90, true), plat::kFixedPitch);     // dual width: IPAGothic
+  EXPECT_EQ(plat::PitchFromFontconfigSpacing(110, true), plat::kFixedPitch);    // character cell
+  EXPECT_EQ(plat::PitchFromFontconfigSpacing(0, true), plat::kVariablePitch);   // proportional
+  EXPECT_EQ(plat::PitchFromFontconfigSpacing(0, false), plat::kVariablePitch);  // IPAPGothic has none
 
   // The installed fonts through fontconfig (the real backend's list).
   std::vector<plat::FontFamilyInfo> families;

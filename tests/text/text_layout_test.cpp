@@ -1,12 +1,13 @@
 // Glyph placement: the passes of each style, the dirty rectangle, breaks at the right edge and
 // at line feeds, scrolling, the hook, and a rendered page of every style.
+#include "draw/text_layout.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "draw/text_layout.h"
 #include "text/text_test_support.h"
 
 namespace {
@@ -98,12 +99,12 @@ TEST_F(Layout, EachStyleDrawsItsPassesInOrder) {
   layout.pen_x = 32, layout.pen_y = 16;
   TextLayout::PutGlyph(&surface, &layout, kKan, &dirty);
   const std::vector<std::pair<int32_t, int32_t>> want = {
-      {1, 1},                                                                  // shadow
-      {0, 0},   {1, 0},  {2, 0},  {0, 1},  {2, 1},  {0, 2}, {1, 2}, {2, 2},    // shadow ring
-      {3, 0},   {3, 1},  {3, 2},                                               // its bold column
-      {-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1},    // outline ring
-      {2, -1},  {2, 0},  {2, 1},                                               // its bold column
-      {0, 0},   {1, 0}};                                                       // bold body
+      {1, 1},                                                                // shadow
+      {0, 0},   {1, 0},  {2, 0},  {0, 1},  {2, 1}, {0, 2},  {1, 2}, {2, 2},  // shadow ring
+      {3, 0},   {3, 1},  {3, 2},                                             // its bold column
+      {-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1},  // outline ring
+      {2, -1},  {2, 0},  {2, 1},                                             // its bold column
+      {0, 0},   {1, 0}};                                                     // bold body
   EXPECT_EQ(PassOffsets(10 + 32, 20 + 16), want);
   for (size_t i = 0; i < ops.passes.size(); ++i)
     EXPECT_EQ(ops.passes[i].color, i < 12 ? 0xFF00FF00u : i < 23 ? 0xFFFF0000u : 0xFF0000FFu) << i;
@@ -130,14 +131,14 @@ TEST_F(Layout, TheDirtyRectangleCoversTheCellAndItsDecorations) {
     Rect after;
   } cases[] = {
       {0, kKan, {}, {10, 20, 26, 36}},
-      {0, kHalfA, {}, {10, 20, 26, 36}},          // a single-byte character marks the full cell
+      {0, kHalfA, {}, {10, 20, 26, 36}},  // a single-byte character marks the full cell
       {1, kKan, {}, {10, 20, 27, 36}},
       {2, kKan, {}, {10, 20, 27, 37}},
-      {3, kKan, {}, {10, 20, 28, 37}},            // bold with shadow: 18 x 17
+      {3, kKan, {}, {10, 20, 28, 37}},  // bold with shadow: 18 x 17
       {4, kKan, {}, {9, 19, 27, 37}},
       {7, kKan, {}, {9, 19, 29, 38}},
       {8, kKan, {}, {9, 19, 27, 37}},
-      {0, kKan, {0, 0, 5, 5}, {0, 0, 26, 36}},     // united with what was dirty
+      {0, kKan, {0, 0, 5, 5}, {0, 0, 26, 36}},              // united with what was dirty
       {0, kKan, {300, 100, 400, 200}, {10, 20, 360, 120}},  // and cut to the surface
   };
   for (const auto& c : cases) {
@@ -209,8 +210,8 @@ TEST_F(Layout, ALineFeedMovesThePenAndDrawsNothing) {
   TextLayout::PutGlyph(&surface, &layout, 0x0A, &dirty);
   EXPECT_EQ(layout.pen_y, 64);
   TextLayout::PutGlyph(&surface, &layout, kKan, &dirty);
-  EXPECT_EQ(g_hook.events, (std::vector<std::pair<int32_t, uint32_t>>{
-                               {0, 0x0A}, {3, 0x0A}, {0, kKan}, {4, 0}, {1, kKan}}));
+  EXPECT_EQ(g_hook.events,
+            (std::vector<std::pair<int32_t, uint32_t>>{{0, 0x0A}, {3, 0x0A}, {0, kKan}, {4, 0}, {1, kKan}}));
   EXPECT_EQ(layout.pen_y, 48);
 }
 

@@ -18,8 +18,8 @@
 namespace texttest {
 
 struct Pass {
-  Rect dst;       // as DrawOp passed it, before clipping
-  Rect mask;      // the mask rectangle
+  Rect dst;   // as DrawOp passed it, before clipping
+  Rect mask;  // the mask rectangle
   uint32_t flags = 0;
   uint32_t color = 0;
   DibSurface* src = nullptr;

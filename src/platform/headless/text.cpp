@@ -1,9 +1,10 @@
 // The headless font list: a fixed set of families, the same on every machine, shaped like a
 // Japanese Windows installation's (the Windows names with their vertical "@" variants, which
 // the engine must skip, and the IPA families the Windows names map to).
+#include "platform/text.h"
+
 #include <string_view>
 
-#include "platform/text.h"
 #include "platform/text_ops.h"
 
 namespace plat {
@@ -15,11 +16,10 @@ struct FixedFamily {
 };
 
 constexpr FixedFamily kFamilies[] = {
-    {u8"ＭＳ ゴシック", kFixedPitch},     {u8"@ＭＳ ゴシック", kFixedPitch},
-    {u8"ＭＳ Ｐゴシック", kVariablePitch}, {u8"@ＭＳ Ｐゴシック", kVariablePitch},
-    {u8"ＭＳ 明朝", kFixedPitch},         {u8"@ＭＳ 明朝", kFixedPitch},
-    {u8"IPAゴシック", kFixedPitch},       {u8"IPA Pゴシック", kVariablePitch},
-    {u8"IPA明朝", kFixedPitch},           {u8"IPA P明朝", kVariablePitch},
+    {u8"ＭＳ ゴシック", kFixedPitch},       {u8"@ＭＳ ゴシック", kFixedPitch},   {u8"ＭＳ Ｐゴシック", kVariablePitch},
+    {u8"@ＭＳ Ｐゴシック", kVariablePitch}, {u8"ＭＳ 明朝", kFixedPitch},        {u8"@ＭＳ 明朝", kFixedPitch},
+    {u8"IPAゴシック", kFixedPitch},         {u8"IPA Pゴシック", kVariablePitch}, {u8"IPA明朝", kFixedPitch},
+    {u8"IPA P明朝", kVariablePitch},
 };
 
 void ListFamilies(std::vector<FontFamilyInfo>* out) {

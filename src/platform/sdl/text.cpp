@@ -1,6 +1,8 @@
 // The real font list: Japanese outline fonts from fontconfig, one entry per family, with the
 // Japanese names where a font has them, followed by the Windows face names of the alias table
 // whose target family is installed.
+#include "platform/text.h"
+
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
@@ -8,7 +10,6 @@
 #include <map>
 
 #include "platform/font.h"
-#include "platform/text.h"
 #include "platform/text_ops.h"
 
 namespace plat {
@@ -41,8 +42,8 @@ void ListFamilies(std::vector<FontFamilyInfo>* out) {
   out->clear();
   if (!FcInit()) return;
   FcPattern* pattern = FcPatternCreate();
-  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_FULLNAME, FC_FULLNAMELANG, FC_STYLE,
-                                          FC_SPACING, FC_FONTFORMAT, nullptr);
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FAMILYLANG, FC_FULLNAME, FC_FULLNAMELANG, FC_STYLE, FC_SPACING,
+                                          FC_FONTFORMAT, nullptr);
   if (!pattern || !objects) {
     if (pattern) FcPatternDestroy(pattern);
     if (objects) FcObjectSetDestroy(objects);
