@@ -129,9 +129,10 @@ TEST_F(TextDraw, DrawTextColorComposesTheMaskInTheColour) {
   EXPECT_EQ(p.src->bit_depth(), 8);
 
   // Other flag words reach their own operation; its result is returned.
-  DrawParams fill;
-  fill.flags = 0xC0 | 0x800;
-  EXPECT_EQ(surface.DrawText(0, 0, nullptr, "A", &fill), 0) << "the test operations refuse CoverageFill";
+  DrawParams blend;
+  blend.flags = 0x7;  // a blend in a mode that does not exist, refused
+  EXPECT_EQ(surface.DrawText(0, 0, nullptr, "A", &blend), 0);
+  EXPECT_EQ(ops.passes.size(), 1u);
 }
 
 TEST_F(TextDraw, AntialiasedCoverageTopsOutAt246WherePlainGives255) {

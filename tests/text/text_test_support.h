@@ -1,7 +1,7 @@
-// What the text suites share: a pixel-operation object for text tests that records every
-// draw and carries out the two a text draw reaches (the coverage compose of the glyph passes
-// and the rectangle fill of the scroll's cleared line) with a plain "over" formula, installed
-// for both depths while the fixture lives; and the IPA fonts the tests render with.
+// What the text suites share: a pixel-operation object that records the draws a text call
+// makes (the coverage passes and the rectangle fills) and hands every operation on to the
+// real ones, installed for both depths while the fixture lives; and the IPA font the tests
+// render with.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -27,32 +27,54 @@ struct Pass {
 
 class TextPixelOps final : public PixelOps {
  public:
-  std::vector<Pass> passes;
-  std::vector<Rect> fills;
+  std::vector<Pass> passes;  // CoverageCompose calls
+  std::vector<Rect> fills;   // FillRect calls
+  PixelOps* real8 = nullptr;
+  PixelOps* real32 = nullptr;
 
-#define TEXTTEST_REFUSE(name) \
-  int name(DibSurface*, Rect*, DibSurface*, Rect*, const DrawParams*) override { return 0; }
-  TEXTTEST_REFUSE(Blur)
-  TEXTTEST_REFUSE(MaskCopy)
-  TEXTTEST_REFUSE(Copy)
-  TEXTTEST_REFUSE(RuleTransition)
-  TEXTTEST_REFUSE(Blend)
-  TEXTTEST_REFUSE(AlphaBlend)
-  TEXTTEST_REFUSE(Compose)
-  TEXTTEST_REFUSE(AlphaCompose)
-  TEXTTEST_REFUSE(BlurCoverageFill)
-  TEXTTEST_REFUSE(MaskFill)
-  TEXTTEST_REFUSE(ColorFill)
-  TEXTTEST_REFUSE(CoverageFill)
-  TEXTTEST_REFUSE(ColorCompose)
-#undef TEXTTEST_REFUSE
-  int Greyscale(DibSurface*, Rect*, DibSurface*, Point*, const EffectParams*) override { return 0; }
-  int ColorBalance(DibSurface*, Rect*, DibSurface*, Point*, const EffectParams*) override { return 0; }
-  int AdjustHls(DibSurface*, Rect*, DibSurface*, Point*, const EffectParams*) override { return 0; }
-  int Negative(DibSurface*, Rect*, DibSurface*, Point*, const EffectParams*) override { return 0; }
+#define TEXTTEST_FORWARD(name)                                                              \
+  int name(DibSurface* d, Rect* r, DibSurface* s, Rect* sr, const DrawParams* p) override { \
+    PixelOps* real = Real(d);                                                               \
+    return real ? real->name(d, r, s, sr, p) : 0;                                           \
+  }
+  TEXTTEST_FORWARD(Blur)
+  TEXTTEST_FORWARD(MaskCopy)
+  TEXTTEST_FORWARD(Copy)
+  TEXTTEST_FORWARD(RuleTransition)
+  TEXTTEST_FORWARD(Blend)
+  TEXTTEST_FORWARD(AlphaBlend)
+  TEXTTEST_FORWARD(Compose)
+  TEXTTEST_FORWARD(AlphaCompose)
+  TEXTTEST_FORWARD(BlurCoverageFill)
+  TEXTTEST_FORWARD(MaskFill)
+  TEXTTEST_FORWARD(ColorFill)
+  TEXTTEST_FORWARD(CoverageFill)
+  TEXTTEST_FORWARD(ColorCompose)
+#undef TEXTTEST_FORWARD
+#define TEXTTEST_FORWARD_EFFECT(name)                                                          \
+  int name(DibSurface* d, Rect* r, DibSurface* s, Point* sp, const EffectParams* p) override { \
+    PixelOps* real = Real(d);                                                                  \
+    return real ? real->name(d, r, s, sp, p) : 0;                                              \
+  }
+  TEXTTEST_FORWARD_EFFECT(Greyscale)
+  TEXTTEST_FORWARD_EFFECT(ColorBalance)
+  TEXTTEST_FORWARD_EFFECT(AdjustHls)
+  TEXTTEST_FORWARD_EFFECT(Negative)
+#undef TEXTTEST_FORWARD_EFFECT
 
-  int FillRect(DibSurface* dst, Rect* r, DibSurface*, Rect*, const DrawParams* p) override;
-  int CoverageCompose(DibSurface* dst, Rect* r, DibSurface* src, Rect* sr, const DrawParams* p) override;
+  int FillRect(DibSurface* d, Rect* r, DibSurface* s, Rect* sr, const DrawParams* p) override {
+    fills.push_back(*r);
+    PixelOps* real = Real(d);
+    return real ? real->FillRect(d, r, s, sr, p) : 0;
+  }
+  int CoverageCompose(DibSurface* d, Rect* r, DibSurface* s, Rect* sr, const DrawParams* p) override {
+    passes.push_back(Pass{*r, *sr, p->flags, p->color, s});
+    PixelOps* real = Real(d);
+    return real ? real->CoverageCompose(d, r, s, sr, p) : 0;
+  }
+
+ private:
+  PixelOps* Real(const DibSurface* d) const { return d->bit_depth() == 8 ? real8 : real32; }
 };
 
 // Installs TextPixelOps (surfaces made during the test take it) and resets the platform.
