@@ -31,6 +31,7 @@ struct Glyph {
 };
 
 // Bounds the cache: past this many glyphs it starts again (a page of text holds far fewer).
+// Only between calls, so the glyphs of one string stay valid while it is drawn.
 constexpr size_t kMaxCachedGlyphs = 4096;
 constexpr uint32_t kUnknownCodePoint = 0xFFFFFFFF;
 
@@ -103,6 +104,10 @@ void Metrics(FT_Face face, TextMetrics* out) {
   out->italic = (face->style_flags & FT_STYLE_FLAG_ITALIC) ? 1 : 0;
 }
 
+void TrimCache(TextState& s) {
+  if (s.glyphs.size() >= kMaxCachedGlyphs) s.glyphs.clear();
+}
+
 // The glyph of a character in the face, rendered bi-level at the face's size; cached.
 const Glyph* LoadGlyph(TextState& s, const FontHandle* font, uint16_t ch) {
   const uint32_t cp = CodePoint(s, ch);
@@ -131,7 +136,6 @@ const Glyph* LoadGlyph(TextState& s, const FontHandle* font, uint16_t ch) {
       }
     }
   }
-  if (s.glyphs.size() >= kMaxCachedGlyphs) s.glyphs.clear();
   return &s.glyphs.emplace(key, std::move(g)).first->second;
 }
 
@@ -245,6 +249,7 @@ bool GetTextExtentPoint32(Dc* dc, const char* text, int32_t length, TextSize* ou
   if (!font || !out || length < 0 || (length > 0 && !text)) return false;
   TextState& s = S();
   std::lock_guard lock(s.mutex);
+  TrimCache(s);
   TextMetrics m;
   Metrics(FontHandleFace(font), &m);
   const std::string_view view(text ? text : "", size_t(length));
@@ -266,6 +271,7 @@ bool ExtTextOut(Dc* dc, int32_t x, int32_t y, uint32_t options, const GdiRect* r
 
   TextState& s = S();
   std::lock_guard lock(s.mutex);
+  TrimCache(s);
   TextMetrics m;
   Metrics(FontHandleFace(font), &m);
   const std::string_view view(text ? text : "", size_t(length));

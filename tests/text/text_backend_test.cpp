@@ -172,6 +172,23 @@ TEST_F(TextBackend, OutputIsBiLevelInTheNearestPaletteEntryOverTheBackground) {
   EXPECT_FALSE(plat::ExtTextOut(dib.dc, 0, 0, 0, nullptr, "A", 1));
 }
 
+TEST_F(TextBackend, AStringWithMoreGlyphsThanTheCacheHoldsDrawsWhole) {
+  OwnedFont gothic(u8"ＭＳ ゴシック", -4);
+  GreyDib dib(64, 8);
+  plat::SelectFont(dib.dc, gothic.handle);
+  std::string text;
+  for (int lead = 0x88; lead <= 0x9F; ++lead)
+    for (int trail = 0x40; trail <= 0xFC; ++trail)
+      if (trail != 0x7F) text += {char(lead), char(trail)};
+  ASSERT_GT(text.size() / 2, 4096u);
+  plat::TextSize size;
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(plat::GetTextExtentPoint32(dib.dc, text.c_str(), int32_t(text.size()), &size));
+    EXPECT_EQ(size.cx, int32_t(text.size() / 2) * 4);
+    EXPECT_TRUE(plat::ExtTextOut(dib.dc, 0, 0, 0, nullptr, text.c_str(), int32_t(text.size())));
+  }
+}
+
 TEST_F(TextBackend, ScrollMovesOnlyThePixelsInsideTheRectangles) {
   GreyDib dib(6, 6);
   for (int32_t y = 0; y < 6; ++y)
