@@ -1,19 +1,11 @@
-// The text suites' pixel operations and fixture.
+// The text suites' fixture and its helpers.
 #include "text/text_test_support.h"
 
-#include <cstdlib>
 #include <vector>
 
 #include "support/golden.h"
 
 namespace texttest {
-namespace {
-
-// The golden pictures live in the source tree; the suite's ctest environment does not always
-// say where it is, so the build does.
-const bool kSourceDirKnown = [] { return setenv("QUORAL_SOURCE_DIR", QUORAL_TEXT_SOURCE_DIR, 0) == 0; }();
-
-}  // namespace
 
 TextTest::TextTest() : old8_(PixelOpsForDepth(8)), old32_(PixelOpsForDepth(32)) {
   ops.real8 = old8_;
