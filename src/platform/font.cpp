@@ -17,18 +17,16 @@ struct FontHandle {
   LogFont logfont;
   FT_Face face = nullptr;
   std::string family;
+  uint64_t serial = 0;
 };
 
 namespace {
 
 std::mutex g_mutex;
 FT_Library g_freetype = nullptr;
+uint64_t g_next_serial = 1;
 
-struct Alias {
-  std::u8string_view windows_name;
-  std::string_view family;
-};
-constexpr Alias kAliases[] = {
+constexpr FontAlias kAliases[] = {
     {u8"ＭＳ ゴシック", "IPAGothic"},
     {u8"ＭＳ 明朝", "IPAMincho"},
     {u8"ＭＳ Ｐゴシック", "IPAPGothic"},
@@ -61,12 +59,14 @@ bool MatchFile(const std::string& family, std::string* path, int* index, std::st
 }  // namespace
 
 std::string_view FontFamilyAlias(std::string_view face_utf8) {
-  for (const Alias& a : kAliases) {
+  for (const FontAlias& a : kAliases) {
     std::string_view name(reinterpret_cast<const char*>(a.windows_name.data()), a.windows_name.size());
     if (name == face_utf8) return a.family;
   }
   return face_utf8;
 }
+
+std::span<const FontAlias> FontAliases() { return kAliases; }
 
 FontHandle* CreateFontIndirect(const LogFont& font) {
   char face[sizeof font.face_name + 1] = {};
@@ -100,6 +100,7 @@ FontHandle* CreateFontIndirect(const LogFont& font) {
   handle->logfont = font;
   handle->face = ft_face;
   handle->family = matched;
+  handle->serial = g_next_serial++;
   return handle;
 }
 
@@ -115,5 +116,9 @@ void DeleteFont(FontHandle* font) {
 const LogFont* FontHandleLogFont(const FontHandle* font) { return font ? &font->logfont : nullptr; }
 
 std::string FontHandleFamily(const FontHandle* font) { return font ? font->family : std::string(); }
+
+FT_FaceRec_* FontHandleFace(const FontHandle* font) { return font ? font->face : nullptr; }
+
+uint64_t FontHandleSerial(const FontHandle* font) { return font ? font->serial : 0; }
 
 }  // namespace plat

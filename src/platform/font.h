@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,9 @@ struct LogFont {
 constexpr uint8_t kDefaultCharset = 1;
 
 struct FontHandle;
+}  // namespace plat
+struct FT_FaceRec_;
+namespace plat {
 
 // A face for the font, sized to its height; null when no face is found or FreeType fails.
 FontHandle* CreateFontIndirect(const LogFont& font);
@@ -38,9 +42,19 @@ void DeleteFont(FontHandle* font);
 // name (UTF-8).
 const LogFont* FontHandleLogFont(const FontHandle* font);
 std::string FontHandleFamily(const FontHandle* font);
+// The FreeType face behind a handle (for the text piece), and a number no other handle made
+// during the run carries (keys of the glyph cache, which outlive deleted handles).
+FT_FaceRec_* FontHandleFace(const FontHandle* font);
+uint64_t FontHandleSerial(const FontHandle* font);
 
 // The fontconfig family that a face name (UTF-8) is looked up as: the Japanese Windows face
 // names become their IPA counterparts; any other name is used as it is.
 std::string_view FontFamilyAlias(std::string_view face_utf8);
+// The whole alias table (UTF-8 Windows name, fontconfig family), for the font enumeration.
+struct FontAlias {
+  std::u8string_view windows_name;
+  std::string_view family;
+};
+std::span<const FontAlias> FontAliases();
 
 }  // namespace plat

@@ -1,6 +1,7 @@
 // The GDI stand-in over plain memory.
 #include "platform/gdi.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -18,6 +19,9 @@ struct Bitmap {
 
 struct Dc {
   Bitmap* bitmap = nullptr;
+  FontHandle* font = nullptr;
+  uint32_t text_color = 0x000000;
+  uint32_t bk_color = 0xFFFFFF;
 };
 
 namespace {
@@ -235,6 +239,71 @@ bool SelectBitmap(Dc* dc, Bitmap* bitmap) {
 }
 
 Bitmap* SelectedBitmap(const Dc* dc) { return dc ? dc->bitmap : nullptr; }
+
+const RgbQuad* BitmapColors(const Bitmap* bitmap, size_t* count) {
+  *count = 0;
+  if (!bitmap || bitmap->header.bit_count > 8 || bitmap->colors.empty()) return nullptr;
+  *count = bitmap->colors.size();
+  return bitmap->colors.data();
+}
+
+uint8_t* BitmapRow(const Bitmap* bitmap, int32_t y) { return Row(bitmap, y); }
+
+FontHandle* SelectFont(Dc* dc, FontHandle* font) {
+  if (!dc) return nullptr;
+  FontHandle* old = dc->font;
+  dc->font = font;
+  return old;
+}
+
+FontHandle* SelectedFont(const Dc* dc) { return dc ? dc->font : nullptr; }
+
+uint32_t SetTextColor(Dc* dc, uint32_t color) {
+  if (!dc) return 0;
+  uint32_t old = dc->text_color;
+  dc->text_color = color & 0xFFFFFF;
+  return old;
+}
+
+uint32_t SetBkColor(Dc* dc, uint32_t color) {
+  if (!dc) return 0;
+  uint32_t old = dc->bk_color;
+  dc->bk_color = color & 0xFFFFFF;
+  return old;
+}
+
+uint32_t TextColor(const Dc* dc) { return dc ? dc->text_color : 0; }
+uint32_t BkColor(const Dc* dc) { return dc ? dc->bk_color : 0; }
+
+bool ScrollDc(Dc* dc, int32_t dx, int32_t dy, const GdiRect* scroll, const GdiRect* clip) {
+  if (!dc || !dc->bitmap) return false;
+  const Bitmap* b = dc->bitmap;
+  const int64_t width = b->header.width, height = AbsHeight(b->header.height);
+  const int64_t bytes_pp = b->header.bit_count / 8;
+  if (bytes_pp == 0) return false;  // packed depths are never scrolled
+  GdiRect whole{0, 0, int32_t(width), int32_t(height)};
+  const GdiRect& s = scroll ? *scroll : whole;
+  const GdiRect& c = clip ? *clip : whole;
+  // Destination block: the scroll rectangle moved, inside the clip and the bitmap; its source
+  // must lie inside the scroll rectangle and the bitmap too.
+  int64_t left = std::max<int64_t>({int64_t(s.left) + dx, c.left, 0, int64_t(0) + dx});
+  int64_t right = std::min<int64_t>({int64_t(s.right) + dx, c.right, width, width + dx});
+  int64_t top = std::max<int64_t>({int64_t(s.top) + dy, c.top, 0, int64_t(0) + dy});
+  int64_t bottom = std::min<int64_t>({int64_t(s.bottom) + dy, c.bottom, height, height + dy});
+  if (left >= right || top >= bottom) return true;
+  const size_t span = size_t((right - left) * bytes_pp);
+  auto move_row = [&](int64_t y) {
+    std::memmove(Row(b, int32_t(y)) + left * bytes_pp, Row(b, int32_t(y - dy)) + (left - dx) * bytes_pp, span);
+  };
+  // Rows moving up are copied top first, rows moving down bottom first, so no source row is
+  // overwritten before it is read.
+  if (dy <= 0) {
+    for (int64_t y = top; y < bottom; ++y) move_row(y);
+  } else {
+    for (int64_t y = bottom - 1; y >= top; --y) move_row(y);
+  }
+  return true;
+}
 
 bool StretchBlt(Dc* dst, int32_t x, int32_t y, int32_t w, int32_t h, Dc* src, int32_t sx, int32_t sy, int32_t sw,
                 int32_t sh) {

@@ -40,8 +40,14 @@ constexpr uint64_t kMaxDibBytes = uint64_t(1) << 28;
 // Bytes per row of a DIB: whole 32-bit words. 0 when the width or depth is unusable.
 uint64_t DibStride(int32_t width, int bit_count);
 
-struct Bitmap;  // a DIB section or a device-dependent bitmap
-struct Dc;      // a memory context
+struct Bitmap;      // a DIB section or a device-dependent bitmap
+struct Dc;          // a memory context
+struct FontHandle;  // font.h
+
+// A rectangle in context pixels {left, top, right, bottom}, right and bottom exclusive.
+struct GdiRect {
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
 
 // A DIB section: zeroed pixel memory (16-byte aligned) and a copy of the header with its colour
 // table or bit-field masks (colour entries as the header counts them, at most 256). The header
@@ -68,6 +74,22 @@ void DeleteDc(Dc* dc);
 // Null deselects.
 bool SelectBitmap(Dc* dc, Bitmap* bitmap);
 Bitmap* SelectedBitmap(const Dc* dc);
+// The bitmap's colour table (count entries); null for a bitmap without one.
+const RgbQuad* BitmapColors(const Bitmap* bitmap, size_t* count);
+// Row y (0 = top) of the bitmap's pixels, and its width and height; y must be in range.
+uint8_t* BitmapRow(const Bitmap* bitmap, int32_t y);
+
+// The text state of a context: the selected font (the previous one is returned) and the text
+// and background colours (0x00BBGGRR; the previous value is returned). A new context has no
+// font, black text on a white background.
+FontHandle* SelectFont(Dc* dc, FontHandle* font);
+FontHandle* SelectedFont(const Dc* dc);
+uint32_t SetTextColor(Dc* dc, uint32_t color);
+uint32_t SetBkColor(Dc* dc, uint32_t color);
+uint32_t TextColor(const Dc* dc);
+uint32_t BkColor(const Dc* dc);
+// Drawing is synchronous here; kept so callers flush where the engine did.
+inline void GdiFlush() {}
 
 // Copies a w x h block; both contexts need a bitmap. Parts outside either bitmap are skipped.
 // Supported: equal depths, 8 -> 32 through the colour table, 24 -> 32. False otherwise.
@@ -76,5 +98,9 @@ bool BitBlt(Dc* dst, int32_t x, int32_t y, int32_t w, int32_t h, Dc* src, int32_
 // mirror), with the depths BitBlt takes.
 bool StretchBlt(Dc* dst, int32_t x, int32_t y, int32_t w, int32_t h, Dc* src, int32_t sx, int32_t sy, int32_t sw,
                 int32_t sh);
+// Moves the pixels of the scroll rectangle (null = the whole bitmap) by (dx, dy); only pixels
+// landing inside the clip rectangle (null = the whole bitmap) change. Uncovered pixels keep
+// their old values. False without a bitmap.
+bool ScrollDc(Dc* dc, int32_t dx, int32_t dy, const GdiRect* scroll, const GdiRect* clip);
 
 }  // namespace plat

@@ -59,6 +59,13 @@ class DibSurface {
   int FillRectXYWH(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t color);
   int DrawAt(int32_t x, int32_t y, DibSurface* src, const Rect* src_rect, const DrawParams* params);
 
+  // Text in the surface's font (draw/text.cpp): the extent at 1x scale, and the string drawn as
+  // a coverage mask through DrawOp (DrawTextColor: composed in the colour over the
+  // destination alpha). 0 on failure; DrawText returns 1 when nothing was to be drawn.
+  int MeasureText(const char* text, Rect* out);
+  int DrawText(int32_t x, int32_t y, const Rect* clip, const char* text, const DrawParams* params);
+  int DrawTextColor(int32_t x, int32_t y, const Rect* clip, const char* text, uint32_t color);
+
   Font* SetFont(Font* font);
   Font* font() const { return font_; }
   int SetTextAntialias(int flag);
