@@ -23,9 +23,7 @@ DibBlock& DibBlock::operator=(DibBlock&& other) noexcept {
   return *this;
 }
 
-uint8_t* DibBlock::bits() const {
-  return data_ ? const_cast<uint8_t*>(GetDibBits(data_, size_)) : nullptr;
-}
+uint8_t* DibBlock::bits() const { return data_ ? const_cast<uint8_t*>(GetDibBits(data_, size_)) : nullptr; }
 
 namespace {
 

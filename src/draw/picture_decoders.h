@@ -5,9 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "draw/pixel/dib_view.h"
 
+class Source;
 namespace plat {
 struct Bitmap;
 }
@@ -40,6 +42,8 @@ class DibBlock {
 constexpr uint32_t kMaxPictureDimension = 16384;
 
 DibBlock DecodePNG(const uint8_t* bytes, size_t size);
+// SourceLoadFile of the name (which throws for a missing file), then DecodePNG of the bytes.
+DibBlock LoadPNGFromSource(Source* source, std::string_view name);
 DibBlock LoadTiffToDib(const uint8_t* bytes, size_t size);
 
 // BMP file images (a 14-byte "BM" file header and a 40-byte info header). Each returns null

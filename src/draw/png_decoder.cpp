@@ -88,9 +88,7 @@ bool Decode(png_structp png, png_infop info, PngJob* job) {
         grey_ramp = true;
       }
       break;
-    case PNG_COLOR_TYPE_GRAY_ALPHA:
-      png_set_gray_to_rgb(png);
-      break;
+    case PNG_COLOR_TYPE_GRAY_ALPHA: png_set_gray_to_rgb(png); break;
     case PNG_COLOR_TYPE_RGB:
       if (trns) {
         png_set_tRNS_to_alpha(png);
@@ -98,8 +96,7 @@ bool Decode(png_structp png, png_infop info, PngJob* job) {
         bit_count = 24;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   if (bit_count >= 24) png_set_bgr(png);
   png_set_interlace_handling(png);

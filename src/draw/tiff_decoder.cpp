@@ -64,8 +64,7 @@ __attribute__((format(printf, 4, 0))) void ShowTiffBox(const char* module, const
   plat::ShowMessageBox(nullptr, text, caption, style);
 }
 
-__attribute__((format(printf, 4, 0))) int OnTiffError(TIFF*, void*, const char* module, const char* fmt,
-                                                      va_list args) {
+__attribute__((format(printf, 4, 0))) int OnTiffError(TIFF*, void*, const char* module, const char* fmt, va_list args) {
   ShowTiffBox(module, "Error", plat::kMbIconWarning, fmt, args);
   return 1;
 }
@@ -100,8 +99,7 @@ uint8_t* NewDib(uint32_t width, uint32_t height, int bit_count, uint32_t colors,
 
 // Red and blue exchanged in RGB or RGBA pixels, 16 bytes at a time with SSSE3's byte shuffle,
 // which nearly every x86-64 processor has; returns the pixels done (the rest go the plain way).
-__attribute__((target("ssse3"))) uint32_t SwapRedBlueSsse3(uint8_t* d, const uint8_t* s, uint32_t width,
-                                                             uint16_t spp) {
+__attribute__((target("ssse3"))) uint32_t SwapRedBlueSsse3(uint8_t* d, const uint8_t* s, uint32_t width, uint16_t spp) {
   uint32_t x = 0;
   if (spp == 4) {
     const __m128i order = _mm_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
@@ -144,8 +142,8 @@ void CopyRow(uint8_t* d, const uint8_t* s, uint32_t width, uint16_t spp) {
 }
 
 // 8-bit samples, 1, 3 or 4 per pixel, in strips: copied row by row.
-uint8_t* ReadStrips(TIFF* tif, uint32_t width, uint32_t height, uint16_t spp, uint16_t photometric,
-                    uint64_t scan, size_t* size_out) {
+uint8_t* ReadStrips(TIFF* tif, uint32_t width, uint32_t height, uint16_t spp, uint16_t photometric, uint64_t scan,
+                    size_t* size_out) {
   const int bit_count = 8 * spp;
   const uint32_t colors = spp == 1 ? 256 : 0;
   uint32_t rps = 0;
@@ -254,12 +252,12 @@ DibBlock LoadTiffToDib(const uint8_t* bytes, size_t size) {
     TIFFErrorExtR(tif, "LoadTiffToDib", "Unsupported image size %ux%u", unsigned(width), unsigned(height));
   } else {
     const uint64_t scan = uint64_t(TIFFScanlineSize64(tif));
-    const bool grey_or_palette = spp == 1 && (photometric == PHOTOMETRIC_MINISBLACK ||
-                                              photometric == PHOTOMETRIC_MINISWHITE ||
-                                              photometric == PHOTOMETRIC_PALETTE);
+    const bool grey_or_palette =
+        spp == 1 && (photometric == PHOTOMETRIC_MINISBLACK || photometric == PHOTOMETRIC_MINISWHITE ||
+                     photometric == PHOTOMETRIC_PALETTE);
     const bool rgb = (spp == 3 || spp == 4) && photometric == PHOTOMETRIC_RGB;
-    const bool copyable = !TIFFIsTiled(tif) && planar == PLANARCONFIG_CONTIG && bps == 8 &&
-                          (grey_or_palette || rgb) && scan == uint64_t(width) * spp;
+    const bool copyable = !TIFFIsTiled(tif) && planar == PLANARCONFIG_CONTIG && bps == 8 && (grey_or_palette || rgb) &&
+                          scan == uint64_t(width) * spp;
     block = copyable ? ReadStrips(tif, width, height, spp, photometric, scan, &block_size)
                      : ReadRgba(tif, width, height, &block_size);
   }

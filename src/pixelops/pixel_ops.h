@@ -15,26 +15,21 @@ struct EffectParams;
 class PixelOps {
  public:
   virtual int Blur(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect, const DrawParams* params) = 0;
-  virtual int MaskCopy(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect,
-                       const DrawParams* params) = 0;
+  virtual int MaskCopy(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect, const DrawParams* params) = 0;
   virtual int Copy(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect, const DrawParams* params) = 0;
   virtual int RuleTransition(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect,
                              const DrawParams* params) = 0;
   virtual int Blend(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect, const DrawParams* params) = 0;
   virtual int AlphaBlend(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect,
                          const DrawParams* params) = 0;
-  virtual int Compose(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect,
-                      const DrawParams* params) = 0;
+  virtual int Compose(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect, const DrawParams* params) = 0;
   virtual int AlphaCompose(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect,
                            const DrawParams* params) = 0;
   virtual int BlurCoverageFill(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect,
                                const DrawParams* params) = 0;
-  virtual int MaskFill(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect,
-                       const DrawParams* params) = 0;
-  virtual int FillRect(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect,
-                       const DrawParams* params) = 0;
-  virtual int ColorFill(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect,
-                        const DrawParams* params) = 0;
+  virtual int MaskFill(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect, const DrawParams* params) = 0;
+  virtual int FillRect(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect, const DrawParams* params) = 0;
+  virtual int ColorFill(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect, const DrawParams* params) = 0;
   virtual int CoverageFill(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect,
                            const DrawParams* params) = 0;
   virtual int ColorCompose(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect,

@@ -54,10 +54,19 @@ uint8_t* Row(const Bitmap* b, int32_t y) {
 
 uint32_t MaskShiftWidth(uint32_t mask, int* shift) {
   int s = 0;
-  if (mask == 0) { *shift = 0; return 0; }
-  while (!(mask & 1)) { mask >>= 1; ++s; }
+  if (mask == 0) {
+    *shift = 0;
+    return 0;
+  }
+  while (!(mask & 1)) {
+    mask >>= 1;
+    ++s;
+  }
   int w = 0;
-  while (mask & 1) { mask >>= 1; ++w; }
+  while (mask & 1) {
+    mask >>= 1;
+    ++w;
+  }
   *shift = s;
   return uint32_t(w);
 }
@@ -146,8 +155,8 @@ uint64_t DibStride(int32_t width, int bit_count) {
 Bitmap* CreateDibSection(const BitmapInfoHeader* info, void** bits_out) {
   if (bits_out) *bits_out = nullptr;
   if (!info || info->size < 40) return nullptr;
-  if (info->compression != kBiRgb && !(info->compression == kBiBitfields &&
-                                       (info->bit_count == 16 || info->bit_count == 32)))
+  if (info->compression != kBiRgb &&
+      !(info->compression == kBiBitfields && (info->bit_count == 16 || info->bit_count == 32)))
     return nullptr;
   Bitmap* b = NewBitmap(info->width, info->height, info->bit_count);
   if (!b) return nullptr;
@@ -237,8 +246,18 @@ bool StretchBlt(Dc* dst, int32_t x, int32_t y, int32_t w, int32_t h, Dc* src, in
   if (w == 0 || h == 0 || sw == 0 || sh == 0) return true;
   // Negative sizes mirror: normalise the destination and walk the source backwards instead.
   int64_t dx0 = x, dy0 = y, dw = w, dh = h, sx0 = sx, sy0 = sy, sw64 = sw, sh64 = sh;
-  if (dw < 0) { dx0 += dw; dw = -dw; sx0 += sw64; sw64 = -sw64; }
-  if (dh < 0) { dy0 += dh; dh = -dh; sy0 += sh64; sh64 = -sh64; }
+  if (dw < 0) {
+    dx0 += dw;
+    dw = -dw;
+    sx0 += sw64;
+    sw64 = -sw64;
+  }
+  if (dh < 0) {
+    dy0 += dh;
+    dh = -dh;
+    sy0 += sh64;
+    sh64 = -sh64;
+  }
   int64_t dwidth = d->header.width, dheight = AbsHeight(d->header.height);
   int64_t swidth = s->header.width, sheight = AbsHeight(s->header.height);
   for (int64_t j = 0; j < dh; ++j) {

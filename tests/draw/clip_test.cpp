@@ -122,9 +122,9 @@ void CheckStretchAxis(DibSurface& s, int32_t dst_lo, int32_t dst_n, int32_t src_
   s.SetClip(&clip);
   Rect dst{0, dst_lo, 1, dst_lo + dst_n}, src{0, src_lo, 1, src_hi}, b{0, 0, 1, bounds};
   StretchSteps st;
-  std::string where = "dst " + std::to_string(dst_lo) + "+" + std::to_string(dst_n) + " src " +
-                      std::to_string(src_lo) + ".." + std::to_string(src_hi) + " clip " + std::to_string(clip_lo) +
-                      ".." + std::to_string(clip_hi);
+  std::string where = "dst " + std::to_string(dst_lo) + "+" + std::to_string(dst_n) + " src " + std::to_string(src_lo) +
+                      ".." + std::to_string(src_hi) + " clip " + std::to_string(clip_lo) + ".." +
+                      std::to_string(clip_hi);
   if (!s.ClipStretch(&dst, &src, &b, &st)) return;
   ASSERT_GE(dst.top, clip_lo) << where;
   ASSERT_LE(dst.bottom, clip_hi) << where;

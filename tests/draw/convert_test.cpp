@@ -17,8 +17,7 @@ class Converters : public support::EngineTest {};
 struct TestDib {
   std::vector<uint8_t> block;
   DibView view;
-  TestDib(int32_t w, int32_t h, int bits, bool bottom_up, uint32_t compression = 0,
-          std::vector<uint32_t> table = {}) {
+  TestDib(int32_t w, int32_t h, int bits, bool bottom_up, uint32_t compression = 0, std::vector<uint32_t> table = {}) {
     if (bits <= 8 && table.empty())
       for (uint32_t i = 0; i < (1u << bits); ++i) table.push_back(0x00010203u * i + 0x00402010u);
     if (bits == 16 && compression == 3 && table.empty()) table = {0xF800, 0x07E0, 0x001F};
@@ -47,7 +46,9 @@ void Put(const DibView& v, int x, int y, uint32_t value) {
     case 4: row[x / 2] = uint8_t(x % 2 ? (row[x / 2] & 0xF0) | value : (row[x / 2] & 0x0F) | value << 4); break;
     case 8: row[x] = uint8_t(value); break;
     case 16: row[2 * x] = uint8_t(value), row[2 * x + 1] = uint8_t(value >> 8); break;
-    case 24: row[3 * x] = uint8_t(value), row[3 * x + 1] = uint8_t(value >> 8), row[3 * x + 2] = uint8_t(value >> 16); break;
+    case 24:
+      row[3 * x] = uint8_t(value), row[3 * x + 1] = uint8_t(value >> 8), row[3 * x + 2] = uint8_t(value >> 16);
+      break;
     default: std::memcpy(row + 4 * x, &value, 4);
   }
 }
@@ -60,16 +61,25 @@ uint32_t Get(const DibView& v, int x, int y) {
     case 8: return row[x];
     case 16: return uint32_t(row[2 * x]) | uint32_t(row[2 * x + 1]) << 8;
     case 24: return uint32_t(row[3 * x]) | uint32_t(row[3 * x + 1]) << 8 | uint32_t(row[3 * x + 2]) << 16;
-    default: { uint32_t p; std::memcpy(&p, row + 4 * x, 4); return p; }
+    default: {
+      uint32_t p;
+      std::memcpy(&p, row + 4 * x, 4);
+      return p;
+    }
   }
 }
 
-uint32_t Expand5(uint32_t v) { v <<= 3; return (v | v >> 5) & 255; }
+uint32_t Expand5(uint32_t v) {
+  v <<= 3;
+  return (v | v >> 5) & 255;
+}
 
 // The colour (0xAARRGGBB) a source pixel stands for, alpha 255 unless the source is 32-bit.
 uint32_t ColourOf(const DibView& v, uint32_t p) {
   switch (v.bit_count()) {
-    case 1: case 4: case 8: {
+    case 1:
+    case 4:
+    case 8: {
       uint32_t c;
       std::memcpy(&c, v.colors() + p, 4);
       return (c & 0xFFFFFF) | 0xFF000000u;
@@ -110,8 +120,8 @@ TEST_F(Converters, EveryOfferedPairInBothRowOrders) {
           for (int y = 0; y < 4; ++y)
             for (int x = 0; x < 4; ++x) Put(src.view, x, y, Sample(s, x, y));
           int got = DibView::ConvertInto(&dst.view, 0, 0, &src.view, nullptr);
-          std::string where = std::to_string(s) + " -> " + std::to_string(d) + (src_up ? " up" : " down") +
-                              (dst_up ? " up" : " down");
+          std::string where =
+              std::to_string(s) + " -> " + std::to_string(d) + (src_up ? " up" : " down") + (dst_up ? " up" : " down");
           ASSERT_EQ(got, Offered(s, d) ? 1 : 0) << where;
           if (!got) continue;
           for (int y = 0; y < 4; ++y)

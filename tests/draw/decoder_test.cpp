@@ -4,8 +4,10 @@
 #include <tiffio.h>
 
 #include <cstring>
+#include <fstream>
 #include <vector>
 
+#include "archive/source.h"
 #include "draw/picture_decoders.h"
 #include "draw/pixel/dib_surface.h"
 #include "platform/call_log.h"
@@ -84,11 +86,8 @@ TEST_F(Decoders, PngGreyDepthsKeepTheirPackingAndRamps) {
     uint32_t entries;
     std::vector<uint8_t> ramp_sample;  // entries 0, 1 and the last
   } cases[] = {
-      {1, 1, 2, {0, 255, 255}},
-      {2, 8, 4, {0, 85, 255}},
-      {4, 4, 16, {0, 17, 255}},
-      {8, 8, 256, {0, 1, 255}},
-      {16, 8, 256, {0, 1, 255}},
+      {1, 1, 2, {0, 255, 255}}, {2, 8, 4, {0, 85, 255}},   {4, 4, 16, {0, 17, 255}},
+      {8, 8, 256, {0, 1, 255}}, {16, 8, 256, {0, 1, 255}},
   };
   for (const auto& c : cases) {
     auto s = Png(33, 2, c.depth, PNG_COLOR_TYPE_GRAY);
@@ -103,9 +102,13 @@ TEST_F(Decoders, PngGreyDepthsKeepTheirPackingAndRamps) {
     EXPECT_EQ(dib.colors()[0].green, c.ramp_sample[0]);
     EXPECT_EQ(dib.colors()[1].green, c.ramp_sample[1]) << c.depth;
     EXPECT_EQ(dib.colors()[c.entries - 1].red, c.ramp_sample[2]) << c.depth;
-    if (c.depth == 1) EXPECT_EQ(Stride(dib.header()), 8u) << "33 one-bit pixels take 8 bytes";
-    if (c.depth == 2) EXPECT_EQ(DibRow(dib, 0)[0], 3) << "2-bit pixels become bytes 0..3";
-    if (c.depth == 1) EXPECT_EQ(DibRow(dib, 0)[0], 0xC0);
+    if (c.depth == 1) {
+      EXPECT_EQ(Stride(dib.header()), 8u) << "33 one-bit pixels take 8 bytes";
+      EXPECT_EQ(DibRow(dib, 0)[0], 0xC0);
+    }
+    if (c.depth == 2) {
+      EXPECT_EQ(DibRow(dib, 0)[0], 3) << "2-bit pixels become bytes 0..3";
+    }
   }
 }
 
@@ -202,6 +205,19 @@ TEST_F(Decoders, DamagedPngShowsTheErrorBoxAndGivesNothing) {
   EXPECT_FALSE(DecodePNG(big.data(), big.size()));
   person.AnswersMessageBox(plat::kIdOk, "libpng error");
   EXPECT_FALSE(DecodePNG(nullptr, 0)) << "no bytes: libpng reports a read error";
+}
+
+TEST_F(Decoders, PngFromASourceByName) {
+  auto s = Png(2, 2, 8, PNG_COLOR_TYPE_RGB);
+  s.rows.assign(12, 0x42);
+  auto bytes = support::EncodePngSpec(s);
+  std::ofstream(InFolder("pic.png"), std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  Source* folder = OpenFolder(program_folder().c_str());
+  DibBlock dib = LoadPNGFromSource(folder, "pic.png");
+  ExpectWholeDib(dib);
+  EXPECT_EQ(dib.header()->bit_count, 24);
+  SourceCloseAndRelease(folder);
 }
 
 support::TiffSpec Tiff(uint32_t w, uint32_t h, uint16_t spp, uint16_t photometric) {

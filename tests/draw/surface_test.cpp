@@ -116,8 +116,8 @@ TEST_F(Surfaces, CreateMakesBottomUpPixelsThatGdiShowsUpright) {
 }
 
 TEST_F(Surfaces, CreateRefusesBadSizesAndASecondCall) {
-  for (auto [w, h] : {std::pair{0, 5}, std::pair{-3, 5}, std::pair{5, 0}, std::pair{1 << 20, 1},
-                      std::pair{20000, 20000}}) {
+  for (auto [w, h] :
+       {std::pair{0, 5}, std::pair{-3, 5}, std::pair{5, 0}, std::pair{1 << 20, 1}, std::pair{20000, 20000}}) {
     DibSurface s(32);
     EXPECT_EQ(s.Create(w, h), 0) << w << "x" << h;
     EXPECT_EQ(s.width(), 0);

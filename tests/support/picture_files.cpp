@@ -17,8 +17,8 @@ void PngWrite(png_structp png, png_bytep data, size_t n) {
 void PngFlush(png_structp) {}
 
 size_t PngRowBytes(const PngSpec& s) {
-  int channels = s.color_type == PNG_COLOR_TYPE_RGB         ? 3
-                 : s.color_type == PNG_COLOR_TYPE_RGB_ALPHA ? 4
+  int channels = s.color_type == PNG_COLOR_TYPE_RGB          ? 3
+                 : s.color_type == PNG_COLOR_TYPE_RGB_ALPHA  ? 4
                  : s.color_type == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
                                                              : 1;
   return (size_t(s.width) * channels * s.bit_depth + 7) / 8;
@@ -73,7 +73,8 @@ std::vector<uint8_t> EncodePngSpec(const PngSpec& s) {
                s.interlace ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   std::vector<png_color> palette;
-  for (size_t i = 0; i + 2 < s.palette.size(); i += 3) palette.push_back({s.palette[i], s.palette[i + 1], s.palette[i + 2]});
+  for (size_t i = 0; i + 2 < s.palette.size(); i += 3)
+    palette.push_back({s.palette[i], s.palette[i + 1], s.palette[i + 2]});
   if (!palette.empty()) png_set_PLTE(png, info, palette.data(), int(palette.size()));
   png_color_16 colour{};
   colour.gray = s.trns_grey, colour.red = s.trns_r, colour.green = s.trns_g, colour.blue = s.trns_b;
@@ -96,8 +97,8 @@ std::vector<uint8_t> EncodePngSpec(const PngSpec& s) {
 
 std::vector<uint8_t> EncodeTiff(const TiffSpec& s) {
   TiffBuffer buffer;
-  TIFF* tif = TIFFClientOpen("test.tif", "w", &buffer, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize, TiffMap,
-                             TiffUnmap);
+  TIFF* tif =
+      TIFFClientOpen("test.tif", "w", &buffer, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize, TiffMap, TiffUnmap);
   if (!tif) throw std::runtime_error("tiff open failed");
   TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, s.width);
   TIFFSetField(tif, TIFFTAG_IMAGELENGTH, s.height);

@@ -10,12 +10,12 @@ namespace support {
 struct PngSpec {
   uint32_t width = 0, height = 0;
   int bit_depth = 8;
-  int color_type = 0;                 // PNG_COLOR_TYPE_*
+  int color_type = 0;  // PNG_COLOR_TYPE_*
   bool interlace = false;
-  std::vector<uint8_t> rows;          // packed rows as libpng expects them, top row first
-  std::vector<uint8_t> palette;       // r, g, b triples
-  std::vector<uint8_t> trns_alpha;    // palette alphas
-  bool trns_color = false;            // tRNS with the colour below (grey / RGB)
+  std::vector<uint8_t> rows;        // packed rows as libpng expects them, top row first
+  std::vector<uint8_t> palette;     // r, g, b triples
+  std::vector<uint8_t> trns_alpha;  // palette alphas
+  bool trns_color = false;          // tRNS with the colour below (grey / RGB)
   uint16_t trns_grey = 0, trns_r = 0, trns_g = 0, trns_b = 0;
 };
 std::vector<uint8_t> EncodePngSpec(const PngSpec& spec);
@@ -24,13 +24,13 @@ struct TiffSpec {
   uint32_t width = 0, height = 0;
   uint16_t bits_per_sample = 8;
   uint16_t samples_per_pixel = 1;
-  uint16_t photometric = 1;           // PHOTOMETRIC_*
-  uint32_t rows_per_strip = 0;        // 0: one strip
-  uint16_t compression = 1;           // COMPRESSION_*
+  uint16_t photometric = 1;     // PHOTOMETRIC_*
+  uint32_t rows_per_strip = 0;  // 0: one strip
+  uint16_t compression = 1;     // COMPRESSION_*
   uint16_t planar = 1;
-  bool alpha = false;                 // the last sample is unassociated alpha
-  std::vector<uint8_t> rows;          // packed rows, top row first (all planes after another when planar)
-  std::vector<uint16_t> colormap;     // red, green, blue arrays after each other
+  bool alpha = false;              // the last sample is unassociated alpha
+  std::vector<uint8_t> rows;       // packed rows, top row first (all planes after another when planar)
+  std::vector<uint16_t> colormap;  // red, green, blue arrays after each other
 };
 std::vector<uint8_t> EncodeTiff(const TiffSpec& spec);
 

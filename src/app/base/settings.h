@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 struct GameSettings {
   uint8_t FullScreen = 0;
@@ -39,3 +41,33 @@ struct ProgramOptions {
 extern GameSettings g_game_settings;
 extern ProcessSettings g_settings;
 extern ProgramOptions g_options;
+
+// Values the write-back takes from higher layers, filled by them at start. An empty entry
+// writes the stored value instead.
+struct SettingsProviders {
+  bool (*display_full_screen)() = nullptr;    // the display device is in full screen now
+  int32_t (*message_wait_index)() = nullptr;  // GetMessageWaitIndex
+  int32_t (*message_skip_index)() = nullptr;  // GetMessageSkipIndex
+};
+extern SettingsProviders g_settings_providers;
+
+// Reads the keys of section "QUORAL" of the settings file into g_game_settings and
+// g_settings (a missing file or key, or an empty value, gives the default) and appends a
+// blank and the "Options" text to command_line when that text is not empty.
+void ReadSettingsFile(std::string_view path, std::string& command_line);
+
+// Writes every key except "Options" back, in order, in one atomic replacement of the file;
+// false when the file could not be written.
+bool WriteSettingsFile(std::string_view path);
+
+// atoi as a classic run-time library does it: leading white space, an optional sign, then
+// digits accumulated modulo 2^32 (an overflowing number wraps, never undefined behaviour).
+int32_t ClassicAtoi(std::string_view text);
+
+// The stored values as their users may take them. The settings file may hold any number;
+// the message-speed tables have four and five entries, and the stream length must keep the
+// sound buffers' unsigned 32-bit sizes (rate x block align x seconds) from wrapping.
+constexpr int32_t kMaxStreamSeconds = 1000;
+int32_t MessageWaitForUse();  // 0..3
+int32_t MessageSkipForUse();  // 0..4
+int32_t StreamSizeForUse();   // at most kMaxStreamSeconds

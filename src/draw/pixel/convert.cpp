@@ -71,18 +71,23 @@ struct Table {
 // Readers: pixel i of a row starting at x0.
 struct Read32 {
   explicit Read32(const DibView&) {}
-  Bgra operator()(const uint8_t* row, int32_t, int32_t i) const { return {row[4 * i], row[4 * i + 1], row[4 * i + 2], row[4 * i + 3]}; }
+  Bgra operator()(const uint8_t* row, int32_t, int32_t i) const {
+    return {row[4 * i], row[4 * i + 1], row[4 * i + 2], row[4 * i + 3]};
+  }
 };
 struct Read24 {
   explicit Read24(const DibView&) {}
-  Bgra operator()(const uint8_t* row, int32_t, int32_t i) const { return {row[3 * i], row[3 * i + 1], row[3 * i + 2], 255}; }
+  Bgra operator()(const uint8_t* row, int32_t, int32_t i) const {
+    return {row[3 * i], row[3 * i + 1], row[3 * i + 2], 255};
+  }
 };
 struct Read16 {
   Masks m;
   explicit Read16(const DibView& v) : m(MasksOf(v)) {}
   Bgra operator()(const uint8_t* row, int32_t, int32_t i) const {
     uint32_t p = uint32_t(row[2 * i]) | uint32_t(row[2 * i + 1]) << 8;
-    return {uint8_t(ExpandChannel(p, m.blue)), uint8_t(ExpandChannel(p, m.green)), uint8_t(ExpandChannel(p, m.red)), 255};
+    return {uint8_t(ExpandChannel(p, m.blue)), uint8_t(ExpandChannel(p, m.green)), uint8_t(ExpandChannel(p, m.red)),
+            255};
   }
 };
 // Index readers for the sub-byte and 8-bit depths; the row starts at the byte holding x0.
@@ -138,12 +143,12 @@ struct WriteLuma {
   void operator()(uint8_t* row, int32_t i, Bgra c) const { row[i] = Luma(c.b, c.g, c.r); }
 };
 
-using Converter = int (*)(const DibView& dst, int32_t dx, uint8_t* d, const DibView& src, int32_t sx,
-                          const uint8_t* s, int32_t w, int32_t h);
+using Converter = int (*)(const DibView& dst, int32_t dx, uint8_t* d, const DibView& src, int32_t sx, const uint8_t* s,
+                          int32_t w, int32_t h);
 
 template <typename Reader, typename Writer>
-int ConvertPixels(const DibView& dst, int32_t, uint8_t* d, const DibView& src, int32_t sx, const uint8_t* s,
-                  int32_t w, int32_t h) {
+int ConvertPixels(const DibView& dst, int32_t, uint8_t* d, const DibView& src, int32_t sx, const uint8_t* s, int32_t w,
+                  int32_t h) {
   Reader read(src);
   Writer write(dst);
   for (int32_t y = 0; y < h; ++y, d += dst.row_step(), s += src.row_step())
@@ -164,8 +169,8 @@ int Convert24To32(const DibView& dst, int32_t, uint8_t* d, const DibView& src, i
       std::memcpy(&w0, sp, 4);
       std::memcpy(&w1, sp + 4, 4);
       std::memcpy(&w2, sp + 8, 4);
-      uint32_t out[4] = {w0 | 0xFF000000u, (w0 >> 24) | (w1 << 8) | 0xFF000000u,
-                         (w1 >> 16) | (w2 << 16) | 0xFF000000u, (w2 >> 8) | 0xFF000000u};
+      uint32_t out[4] = {w0 | 0xFF000000u, (w0 >> 24) | (w1 << 8) | 0xFF000000u, (w1 >> 16) | (w2 << 16) | 0xFF000000u,
+                         (w2 >> 8) | 0xFF000000u};
       std::memcpy(dp, out, 16);
     }
     for (; i < w; ++i, sp += 3, dp += 4) {

@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "draw/pixel/blit_extension.h"
-#include "platform/gdi.h"
 #include "pixelops/pixel_ops.h"
+#include "platform/gdi.h"
 
 DibSurface::DibSurface(int bit_depth)
     : bit_depth_(bit_depth),
@@ -26,8 +26,7 @@ DibSurface::~DibSurface() {
 int DibSurface::Create(int32_t width, int32_t height) {
   if (create_called_) return 0;
   create_called_ = true;
-  if (width <= 0 || width > kMaxDibDimension || height == 0 || height > kMaxDibDimension ||
-      height < -kMaxDibDimension)
+  if (width <= 0 || width > kMaxDibDimension || height == 0 || height > kMaxDibDimension || height < -kMaxDibDimension)
     return 0;
   size_t block = bit_depth_ == 32 ? 40 : 40 + 256 * 4;
   auto* bmi = static_cast<BitmapInfoHeader*>(std::calloc(1, block));
@@ -97,9 +96,12 @@ void DibSurface::SetClip(const Rect* rect) {
 }
 
 void DibSurface::GetRect(const DibSurface* surface, const Rect* rect, Rect* out) {
-  if (rect) *out = *rect;
-  else if (surface) *out = {0, 0, surface->width(), surface->height()};
-  else *out = {};
+  if (rect)
+    *out = *rect;
+  else if (surface)
+    *out = {0, 0, surface->width(), surface->height()};
+  else
+    *out = {};
 }
 
 int DibSurface::ImportDibView(int32_t x, int32_t y, const DibView* view, const Rect* src_rect) {

@@ -67,9 +67,12 @@ int DibSurface::FillRectXYWH(int32_t x, int32_t y, int32_t width, int32_t height
 
 int DibSurface::DrawAt(int32_t x, int32_t y, DibSurface* src, const Rect* src_rect, const DrawParams* params) {
   Rect s;
-  if (src_rect) s = *src_rect;
-  else if (src) s = {0, 0, src->width(), src->height()};
-  else return 0;
+  if (src_rect)
+    s = *src_rect;
+  else if (src)
+    s = {0, 0, src->width(), src->height()};
+  else
+    return 0;
   Rect dst{x, y, Saturate(int64_t(x) + std::llabs(int64_t(s.right) - s.left)),
            Saturate(int64_t(y) + std::llabs(int64_t(s.bottom) - s.top))};
   return DrawOp(&dst, src, &s, params);

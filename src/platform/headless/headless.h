@@ -13,7 +13,8 @@ namespace plat::headless {
 // Back to the start state: clock 0, frame step 16 ms, no cap, no answers, empty captures.
 void Reset();
 
-// The virtual clock. It moves only when told to, by SleepMs and by PaceFrame.
+// The virtual clock. It moves only when told to, by SleepMs on the main thread and by
+// PaceFrame. Reset makes the calling thread the main thread.
 void SetClock(uint32_t ms);
 void AdvanceClock(uint32_t ms);
 void SetFrameStep(uint32_t ms);

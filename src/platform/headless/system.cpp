@@ -1,6 +1,8 @@
 // The headless backend's virtual clock, frame cap, scripted message boxes and debug capture.
 #include <deque>
+#include <chrono>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 #include "platform/call_log.h"
@@ -27,6 +29,7 @@ struct State {
   std::string debug;
   std::function<void(const std::string&)> unexpected;
   std::function<void(uint64_t)> frame_hook;
+  std::thread::id main_thread = std::this_thread::get_id();
 };
 
 State& S() {
@@ -48,9 +51,17 @@ uint32_t HeadlessNowMs() {
   return S().clock;
 }
 
+// Only the main thread (the one that reset the backend) moves the virtual clock; a worker
+// thread such as the sound thread really sleeps, so it cannot run the clock ahead.
 void HeadlessSleepMs(uint32_t ms) {
-  std::lock_guard lock(S().mutex);
-  S().clock += ms;
+  {
+    std::lock_guard lock(S().mutex);
+    if (std::this_thread::get_id() == S().main_thread) {
+      S().clock += ms;
+      return;
+    }
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 void HeadlessPaceFrame() {
@@ -126,6 +137,7 @@ namespace headless {
 
 void Reset() {
   std::lock_guard lock(S().mutex);
+  S().main_thread = std::this_thread::get_id();
   S().clock = 0;
   S().frame_step = 16;
   S().frames = 0;

@@ -1,0 +1,201 @@
+// The compiled form of a script: the group (a list of command nodes in source order, with the
+// lexer state used while compiling and the branch table read into it), the nodes, their
+// arguments and expressions.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/base/list.h"
+#include "platform/byte_reader.h"
+
+struct ACT;
+class ScriptStateGroup;
+
+// The node types; the executing code switches on these numbers.
+enum ScriptNodeType : uint8_t {
+  kNodeReturn = 0,
+  kNodeMessage = 1,
+  kNodeGrp = 2,
+  kNodeChr = 3,
+  kNodeChl = 4,
+  kNodeLab = 5,
+  kNodeMenuEnd = 6,
+  kNodeMakeMenu = 7,
+  kNodeWav = 8,
+  kNodePst = 9,
+  kNodeSel = 10,
+  kNodeRms = 11,
+  kNodeClm = 12,
+  kNodeLgr = 13,
+  kNodeVoi = 14,
+  kNodeJmp = 15,
+  kNodeRjp = 16,
+  kNodePjp = 17,
+  kNodeRsp = 18,
+  kNodeRst = 19,
+  kNodeRsx = 20,
+  kNodeSfs = 21,
+  kNodeDon = 22,
+  kNodeDof = 23,
+  kNodeTof = 24,
+  kNodeIvg = 25,
+  kNodeSsl = 26,
+  kNodeEnd = 27,
+  kNodeSed = 28,
+  kNodeDgr = 29,
+  kNodePageBreak = 32,
+  kNodeFls = 33,
+  kNodeS1a = 34,
+  kNodeS1b = 35,
+  kNodeS1m = 36,
+  kNodeS2a = 37,
+  kNodeS2b = 38,
+  kNodeS2m = 39,
+};
+
+// An expression tree node; the parser makes only leaves of kind 1 holding one token's text.
+struct ScriptExp {
+  ScriptExp* parent = nullptr;
+  ScriptExp* child1 = nullptr;
+  ScriptExp* child2 = nullptr;
+  ScriptExp* next = nullptr;  // sibling chain
+  int32_t kind = 0;
+  char* text = nullptr;
+
+  // Heap memory; raises TextScript::ScriptError2 {0, "ScriptExp::Alloc : ..."} when none is left.
+  static void* Alloc(size_t size);
+};
+
+// A new expression with a copy of text and the two children linked under it.
+ScriptExp* MakeExp(ScriptStateGroup* group, int32_t kind, const char* text, ScriptExp* child1, ScriptExp* child2);
+// Frees the expression's text, its sibling chain and its children (each detached first).
+void ReleaseExp(ScriptExp* exp);
+
+// One argument of a command node.
+struct ScriptArg {
+  ScriptArg* next = nullptr;
+  char* text = nullptr;  // the parser leaves it null: the text is in exp
+  ScriptExp* exp = nullptr;
+  ScriptExp* exp2 = nullptr;  // always null
+
+  // Heap memory; raises TextScript::ScriptError2 {0, "ScriptArg::Alloc : ..."} when none is left.
+  static void* Alloc(size_t size);
+};
+
+// One command node.
+class ScriptState : public ListNode {
+ public:
+  // A node of group, with the group's current lexer line.
+  explicit ScriptState(ScriptStateGroup* group);
+  ~ScriptState() override;  // frees the arguments, then leaves the group
+
+  // Nodes live in C-heap blocks (the group's allocator makes the base ones).
+  static void* operator new(size_t size);
+  static void* operator new(size_t, void* place) { return place; }
+  static void operator delete(void* block);
+  static void operator delete(void*, void*) {}
+
+  // Appends an argument: a copy of text (or null) and the expression, which it takes over.
+  void AddArg(const char* text, ScriptExp* exp);
+
+  // The text of argument index (0 = the first), taken from its expression; null when the
+  // node has fewer arguments.
+  const char* ArgText(int index) const;
+  int ArgCount() const;
+
+  ScriptState* next_state() const { return static_cast<ScriptState*>(next()); }
+  ScriptState* prev_state() const { return static_cast<ScriptState*>(prev()); }
+  ScriptStateGroup* group() const { return group_; }
+
+  uint16_t line = 0;
+  uint8_t type = 0;
+  uint8_t op = 0;    // '=', '<' or '>' for PJP; '=', '+' or '-' for PST; else 0
+  int32_t page = 0;  // page breaks only: 1, 2, 3 ... in source order
+  ScriptArg* args = nullptr;
+
+ private:
+  ScriptStateGroup* group_;
+};
+
+// The default label of one branch number.
+struct BranchDefault : OwnedListNode {
+  std::string label;
+};
+
+// One record of the branch table.
+struct BranchRecord : OwnedListNode {
+  struct Condition {
+    std::string variable;  // empty: the slot is unused
+    std::string value;
+    uint8_t op = 0;  // '=', '!', '<', '>', '[', ']' or 0 (never holds)
+  };
+  int32_t number = 0;
+  std::string label;
+  int32_t condition_count = 0;
+  Condition conditions[8];
+};
+
+// The lexer state, reset by every compile (and by the branch-table read).
+struct LexerState {
+  int32_t line = 1;
+  plat::ByteReader text;  // start of the text and the read cursor
+  uint8_t pushback[4] = {};
+  int32_t pushback_count = 0;
+  std::string token;               // the token buffer; grows as needed
+  std::vector<char*> live_tokens;  // heap copies handed to the parser and not freed yet
+};
+
+// One compiled script.
+class ScriptStateGroup : public List {
+ public:
+  ScriptStateGroup();
+  ~ScriptStateGroup() override;  // the nodes from first to last, then the branch table
+  ScriptStateGroup(const ScriptStateGroup&) = delete;
+  ScriptStateGroup& operator=(const ScriptStateGroup&) = delete;
+
+  // A new node: owner this group, line = the current lexer line, type still to be set.
+  virtual ScriptState* NewState();
+  // Called when a run ends; nothing in the base.
+  virtual void OnRunEnd() {}
+  virtual int32_t OnMessage(int32_t message, intptr_t arg1, intptr_t arg2);
+
+  // Compiles text (read up to its first NUL or its end) into this group; name (cut at 79
+  // bytes) is shown in error reports. Returns 0; a compile error raises ExceptionHandle.
+  int Compile(std::string_view text, const char* name);
+
+  // Heap memory; raises TextScript::ScriptError2 {current line, "ScriptStateGroup::Alloc : ..."}.
+  void* Alloc(size_t size);
+
+  // Points the character reader at text: from byte 0, or from byte 128 (at most the text's
+  // end) when the first byte is 0; empty push-back, line 1.
+  void BeginText(std::string_view text);
+
+  // The character reader (line ends CR LF, CR and LF all read as '\n').
+  int GetChar();
+  void UngetChar(int c);  // at most 4 held; a fifth push is dropped
+  void SkipBlanks();
+  void SkipWhite();
+  void SkipLine();
+  void ReadDigits(std::string& buffer);
+  void ReadWord(std::string& buffer);
+  int GetCharSkipComments();
+
+  // Heap copies of token texts handed to the parser; all still held are freed when a
+  // compile fails.
+  char* CopyToken(std::string_view text);
+  void FreeToken(char* token);
+  void FreeLiveTokens();
+
+  ScriptState* first_state() const { return static_cast<ScriptState*>(head()); }
+  const char* script_name() const { return name ? name : ""; }
+
+  char* name = nullptr;  // 80-byte block
+  LexerState lex;
+  OwnedList branch_defaults;
+  OwnedList branch_records;
+  ACT* pending_task = nullptr;
+};

@@ -1,0 +1,51 @@
+// The settings file: the profile scanner, one-line edits and the keys' conversions.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/base/settings.h"
+#include "platform/profile.h"
+
+namespace {
+
+const char* const kKeys[] = {"FullScreen", "DisplaySpeed",  "TextSkip1",  "TextSkip2",   "BaseColor",
+                             "FontName",   "EnableVoice",   "EnableBgm",  "EnableSe",    "MainVolume",
+                             "BgmVolume",  "VoiceVolume",   "SeVolume",   "SkipFrame",   "RefreshRate",
+                             "SoundFreq",  "SoundPriority", "StreamSize", "MessageWait", "MessageSkip"};
+
+std::string ScratchPath() {
+  static const std::string path = "/tmp/quoral-fuzz-settings-" + std::to_string(getpid()) + ".ini";
+  return path;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::span<const uint8_t> text(data, size);
+  plat::FindProfileValue(text, "QUORAL", "Options");
+
+  // Every edit must be found again by the reader, whatever the text around it.
+  std::vector<uint8_t> edited(text.begin(), text.end());
+  for (const char* key : kKeys) {
+    edited = plat::SetProfileValue(edited, "QUORAL", key, "v 1");
+    auto back = plat::FindProfileValue(edited, "quoral", key);
+    if (!back || *back != "v 1") __builtin_trap();
+  }
+
+  // The whole read, through a file as the program does it.
+  std::string path = ScratchPath();
+  if (FILE* f = std::fopen(path.c_str(), "wb")) {
+    if (size) std::fwrite(data, 1, size, f);
+    std::fclose(f);
+    std::string line = "prog";
+    ReadSettingsFile(path, line);
+    if (std::memchr(g_game_settings.FontName, 0, sizeof g_game_settings.FontName) == nullptr) __builtin_trap();
+    if (g_settings.SkipFrame < 0 || g_settings.StreamSize < 0 || g_settings.MessageWait < 0) __builtin_trap();
+    if (MessageWaitForUse() > 3 || MessageSkipForUse() > 4 || StreamSizeForUse() > kMaxStreamSeconds) __builtin_trap();
+    std::remove(path.c_str());
+  }
+  return 0;
+}
