@@ -115,8 +115,8 @@ void Compare(const Geometry& g, uint32_t flags, int variant) {
   std::vector<uint32_t> got = ref::Pixels(*dst);
   for (size_t i = 0; i < want.size(); ++i) {
     if (want[i] != got[i]) {
-      ADD_FAILURE() << g.what << ", flags " << std::hex << p.flags << std::dec << ", pixel " << i % 7 << ","
-                    << i / 7 << ": want " << std::hex << want[i] << " got " << got[i];
+      ADD_FAILURE() << g.what << ", flags " << std::hex << p.flags << std::dec << ", pixel " << i % 7 << "," << i / 7
+                    << ": want " << std::hex << want[i] << " got " << got[i];
       return;
     }
   }
@@ -180,8 +180,7 @@ TEST_F(Blitter, OnePixelWideBilinearSourceFallsBackToNearest) {
   p.flags &= ~0x2000u;
   ASSERT_EQ(b->DrawOp(&d, src.get(), nullptr, &p), 1);
   EXPECT_EQ(ref::Pixels(*a), ref::Pixels(*b));
-  // The same key both times: the blitter of the second surface built once, and so did the
-  // first, whose key had the bilinear bit removed.
+  // The bilinear bit was dropped before the key was taken: asking for it again reuses the routine.
   EXPECT_EQ(BlitterOf(*a)->build_count(), 1);
   p.flags |= 0x2000;
   ASSERT_EQ(a->DrawOp(&d, src.get(), nullptr, &p), 1);

@@ -120,10 +120,20 @@ std::vector<uint32_t> Draw(const DibSurface& dst, const DibSurface& src, Rect d,
   } else {
     bilinear = (flags & 0x2000) && sw >= 2 && sh >= 2 && 2 * dw > sw && 2 * dh > sh;
     if (bilinear) {
-      if (mirrored) s.right += 1, bounds.left = 1;
-      else s.right -= 1, bounds.right -= 1;
-      if (flipped) s.bottom += 1, bounds.top = 1;
-      else s.bottom -= 1, bounds.bottom -= 1;
+      if (mirrored) {
+        s.right += 1;
+        bounds.left = 1;
+      } else {
+        s.right -= 1;
+        bounds.right -= 1;
+      }
+      if (flipped) {
+        s.bottom += 1;
+        bounds.top = 1;
+      } else {
+        s.bottom -= 1;
+        bounds.bottom -= 1;
+      }
     }
     if (!dst.ClipStretch(&d, &s, &bounds, &steps)) return out;
   }
@@ -140,8 +150,8 @@ std::vector<uint32_t> Draw(const DibSurface& dst, const DibSurface& src, Rect d,
       if (!scaled) {
         sp = sample(mirrored ? s.right - 1 - i : s.left + i, flipped ? s.bottom - 1 - j : s.top + j);
       } else {
-        unsigned __int128 xs = steps.x_start_fraction + (unsigned __int128)(i) * steps.x_step();
-        unsigned __int128 ys = steps.y_start_fraction + (unsigned __int128)(j) * steps.y_step();
+        unsigned __int128 xs = steps.x_start_fraction + (unsigned __int128)(i)*steps.x_step();
+        unsigned __int128 ys = steps.y_start_fraction + (unsigned __int128)(j)*steps.y_step();
         const int xp = int(xs >> 32), yp = int(ys >> 32);
         const int x = mirrored ? s.right - 1 - xp : s.left + xp;
         const int y = flipped ? s.bottom - 1 - yp : s.top + yp;

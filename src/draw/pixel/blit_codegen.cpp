@@ -109,8 +109,8 @@ class Emitter {
     for (int i = 0; i < 4; ++i) Byte(uint8_t(v >> (8 * i)));
   }
   void Rex(bool wide, int reg, int index, int base) {
-    uint8_t rex = uint8_t(0x40 | (wide ? 8 : 0) | (reg & 8 ? 4 : 0) | (index >= 0 && (index & 8) ? 2 : 0) |
-                          (base & 8 ? 1 : 0));
+    uint8_t rex =
+        uint8_t(0x40 | (wide ? 8 : 0) | (reg & 8 ? 4 : 0) | (index >= 0 && (index & 8) ? 2 : 0) | (base & 8 ? 1 : 0));
     if (rex != 0x40) Byte(rex);
   }
   void ModReg(int reg, int rm) { Byte(uint8_t(0xC0 | (reg & 7) << 3 | (rm & 7))); }
@@ -149,21 +149,21 @@ class Emitter {
 
 // xmm registers of the routine.
 enum Xmm : int {
-  kSrc = 0,         // source pixel, unpacked
-  kDst = 1,         // destination pixel, unpacked; the result
-  kWeight = 2,      // weights of the pixel (also a bilinear neighbour)
-  kTmp = 3,         // scratch (also the row below)
-  kTmp2 = 4,        // scratch (also the pixel below the neighbour)
-  kDiff = 5,        // scratch of the transparent-neighbour rule
-  kOpacityW = 6,    // weights of the constant opacity
+  kSrc = 0,       // source pixel, unpacked
+  kDst = 1,       // destination pixel, unpacked; the result
+  kWeight = 2,    // weights of the pixel (also a bilinear neighbour)
+  kTmp = 3,       // scratch (also the row below)
+  kTmp2 = 4,      // scratch (also the pixel below the neighbour)
+  kDiff = 5,      // scratch of the transparent-neighbour rule
+  kOpacityW = 6,  // weights of the constant opacity
   kZero = 7,
-  kLanesFF = 8,     // 255 in every lane (Screen)
-  kGreyW = 9,       // grey weights
+  kLanesFF = 8,  // 255 in every lane (Screen)
+  kGreyW = 9,    // grey weights
   kColourLanes = 10,
-  kTint = 11,       // tint colour, unpacked
-  kTintW = 12,      // weights of the tint colour's alpha
-  kYFrac = 13,      // bilinear row weight, all lanes
-  kXFrac = 15,      // bilinear column weight, all lanes (also scratch)
+  kTint = 11,   // tint colour, unpacked
+  kTintW = 12,  // weights of the tint colour's alpha
+  kYFrac = 13,  // bilinear row weight, all lanes
+  kXFrac = 15,  // bilinear column weight, all lanes (also scratch)
 };
 
 // a = a + ((b - a) x f >> 8) per lane; b is spent.
@@ -205,15 +205,15 @@ void Weighted(Emitter& e, int weight) { Mix(e, kDst, kSrc, weight); }
 
 void BlendStep(Emitter& e, uint32_t mode, int weight) {
   switch (mode) {
-    case kBlendNormal:
-      Weighted(e, weight);
-      break;
+    case kBlendNormal: Weighted(e, weight); break;
     case kBlendAdd:
     case kBlendSubtract:
       e.Pmullw(kSrc, weight);
       e.Psrlw(kSrc, 8);
-      if (mode == kBlendAdd) e.Paddw(kDst, kSrc);
-      else e.Psubw(kDst, kSrc);  // packing clamps below 0 and above 255
+      if (mode == kBlendAdd)
+        e.Paddw(kDst, kSrc);
+      else
+        e.Psubw(kDst, kSrc);  // packing clamps below 0 and above 255
       break;
     case kBlendMultiply:
       e.Movdqa(kTmp, kDst);
@@ -395,8 +395,10 @@ size_t GenerateBlitRoutine(const BlitKey& key, uint8_t* out, size_t capacity) {
   } else {
     e.Load32(RAX, At(RBP, offsetof(StretchSteps, x_step_high)));
     e.Add32(R10, At(RBP, offsetof(StretchSteps, x_step_low)));
-    if (key.right_to_left) e.Sbb64(R9, RAX);
-    else e.Adc64(R9, RAX);
+    if (key.right_to_left)
+      e.Sbb64(R9, RAX);
+    else
+      e.Adc64(R9, RAX);
   }
   e.Dec64(RCX);
   e.JnzBack(column);

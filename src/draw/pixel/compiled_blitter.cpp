@@ -40,10 +40,20 @@ int CompiledBlitter::Run(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect*
     if ((flags & kDrawBilinear) && sw >= 2 && sh >= 2 && 2 * dw > sw && 2 * dh > sh) {
       // Give up the far column and row, and keep the neighbours read beside and below each
       // sampled pixel inside the picture (to the left and above for a mirrored or flipped one).
-      if (mirrored) s.right += 1, bounds.left += 1;
-      else s.right -= 1, bounds.right -= 1;
-      if (flipped) s.bottom += 1, bounds.top += 1;
-      else s.bottom -= 1, bounds.bottom -= 1;
+      if (mirrored) {
+        s.right += 1;
+        bounds.left += 1;
+      } else {
+        s.right -= 1;
+        bounds.right -= 1;
+      }
+      if (flipped) {
+        s.bottom += 1;
+        bounds.top += 1;
+      } else {
+        s.bottom -= 1;
+        bounds.bottom -= 1;
+      }
     } else {
       flags &= ~uint32_t(kDrawBilinear);
     }
