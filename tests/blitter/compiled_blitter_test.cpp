@@ -7,7 +7,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <cinttypes>
+#include <cstdio>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <thread>
 
 #include "draw/pixel/dib_surface.h"
@@ -271,6 +275,34 @@ TEST_F(Blitter, TheLockKeepsOtherDrawsOutUntilItIsLeft) {
   other.join();
   EXPECT_TRUE(done);
   EXPECT_NE(ref::Pixels(*dst), before);
+}
+
+// The permissions of the mapping that holds address, as /proc/self/maps shows them.
+std::string MappingPermissions(const void* address) {
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  const auto a = reinterpret_cast<uintptr_t>(address);
+  while (std::getline(maps, line)) {
+    uintptr_t lo = 0, hi = 0;
+    char perms[5] = {};
+    if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR " %4s", &lo, &hi, perms) == 3 && a >= lo && a < hi)
+      return perms;
+  }
+  return "";
+}
+
+TEST_F(Blitter, CodeMemoryIsExecutableOnlyWhenNotWritable) {
+  auto src = Picture(4, 4, 1, true);
+  auto dst = Picture(4, 4, 2, false);
+  CompiledBlitter* b = BlitterOf(*dst);
+  DrawParams p;
+  p.flags = 0x80000000u | kBlendDarken;
+  ASSERT_EQ(dst->DrawOp(nullptr, src.get(), nullptr, &p), 1);
+  plat::ExecMemory* code = b->Lock();
+  ASSERT_NE(code, nullptr);
+  EXPECT_EQ(code->size(), CodeBuffer::kCodeBytes);
+  EXPECT_EQ(MappingPermissions(code->data()), "r-xp");
+  b->Unlock();
 }
 
 TEST_F(Blitter, InterimTablesHoldTheirKnownEntries) {

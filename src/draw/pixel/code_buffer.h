@@ -1,6 +1,6 @@
-// A surface's blit extension at its barest: 2048 bytes of code memory, made on first use, and
-// the lock that keeps building and running the code in it from overlapping. The bare buffer
-// refuses every draw; the generated blitter derives from it.
+// The base of the generated blitter: 2048 bytes of code memory, made on first use, and the
+// lock that keeps building and running the code in it from overlapping. Running a draw is
+// left to the kind of blitter that derives from it.
 #pragma once
 
 #include <cstddef>
@@ -18,8 +18,6 @@ class CodeBuffer : public BlitExtension {
   ~CodeBuffer() override = default;
   CodeBuffer(const CodeBuffer&) = delete;
   CodeBuffer& operator=(const CodeBuffer&) = delete;
-
-  int Run(DibSurface*, Rect*, DibSurface*, Rect*, const DrawParams*) override { return 0; }
 
   // Enters the lock and makes the memory on first use. Null when the system refuses the
   // memory; either way the caller calls Unlock when done with the code.
