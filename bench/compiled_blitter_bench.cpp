@@ -8,7 +8,7 @@
 
 #include "draw/pixel/compiled_blitter.h"
 #include "draw/pixel/dib_surface.h"
-#include "draw/pixel/interim_blend_tables.h"
+#include "pixelops/blend_tables.h"
 #include "pixelops/pixel_ops.h"
 #include "platform/backend.h"
 
@@ -86,7 +86,6 @@ void Operation(benchmark::State& state, uint32_t flags, bool scaled, Op op) {
 // times opacity, or composed over the destination alpha.
 void PlainLoop(benchmark::State& state, uint32_t flags) {
   Frame& f = TheFrame();
-  const BlitterTables& t = GetBlitterTables();
   const int op = 160;
   const bool per_pixel = flags & kDrawPerPixelWeight, compose = flags & kDrawCompose;
   const bool multiply = (flags & kDrawBlendMask) == kBlendMultiply;
@@ -97,13 +96,13 @@ void PlainLoop(benchmark::State& state, uint32_t flags) {
       for (int x = 0; x < kW; ++x) {
         const uint32_t sp = s[x], dp = d[x];
         const int da = int(dp >> 24);
-        int a = per_pixel ? t.mul[op][sp >> 24] : compose ? t.mul[op][op] : op;
+        int a = per_pixel ? MulTable[op][sp >> 24] : compose ? MulTable[op][op] : op;
         uint32_t alpha = dp & 0xFF000000u;
         if (compose) {
-          alpha = uint32_t(t.over_alpha[da][a]) << 24;
-          a = t.over_weight[da][a];
+          alpha = uint32_t(OverAlphaTable[da][a]) << 24;
+          a = OverWeightTable[da][a];
         }
-        const int w = t.weight[a][0];
+        const int w = WeightTable[a].lane[0];
         uint32_t out = alpha;
         for (int c = 0; c < 24; c += 8) {
           int sc = int(sp >> c & 0xFF), dc = int(dp >> c & 0xFF);

@@ -15,7 +15,6 @@
 #include <thread>
 
 #include "draw/pixel/dib_surface.h"
-#include "draw/pixel/interim_blend_tables.h"
 #include "platform/cpu.h"
 #include "platform/exec_memory.h"
 #include "reference.h"
@@ -303,27 +302,6 @@ TEST_F(Blitter, CodeMemoryIsExecutableOnlyWhenNotWritable) {
   EXPECT_EQ(code->size(), CodeBuffer::kCodeBytes);
   EXPECT_EQ(MappingPermissions(code->data()), "r-xp");
   b->Unlock();
-}
-
-TEST_F(Blitter, InterimTablesHoldTheirKnownEntries) {
-  const BlitterTables& t = GetBlitterTables();
-  EXPECT_EQ(t.mul[128][128], 64);
-  EXPECT_EQ(t.mul[1][128], 1);
-  EXPECT_EQ(t.mul[1][127], 0);
-  EXPECT_EQ(t.over_weight[128][128], 170);
-  EXPECT_EQ(t.over_weight[64][64], 145);
-  EXPECT_EQ(t.over_weight[1][1], 127);
-  EXPECT_EQ(t.over_weight[255][33], 32);
-  EXPECT_EQ(t.over_weight[51][30], 101);
-  EXPECT_EQ(t.over_alpha[128][64], 159);
-  EXPECT_EQ(t.weight[255][0], 256);
-  EXPECT_EQ(t.weight[255][3], 0);
-  for (int d = 0; d < 256; ++d)
-    for (int s = 0; s < 256; ++s) {
-      ASSERT_EQ(t.mul[d][s], ref::Mul(d, s));
-      ASSERT_EQ(t.over_weight[d][s], ref::OverWeight(d, s));
-      ASSERT_EQ(t.over_alpha[d][s], ref::OverAlpha(d, s));
-    }
 }
 
 }  // namespace

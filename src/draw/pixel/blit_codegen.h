@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "draw/pixel/clip.h"
+#include "pixelops/blend_tables.h"
 
 struct BlitKey {
   uint32_t flags = 0;
@@ -33,7 +34,7 @@ struct BlitArgs {
   int64_t height = 0;                // at least 1
   const uint8_t* mul_row = nullptr;  // mul[opacity]
   const StretchSteps* steps = nullptr;
-  const uint16_t (*weight_table)[4] = nullptr;
+  const WeightEntry* weight_table = nullptr;
   const uint8_t (*over_weight_table)[256] = nullptr;
   const uint8_t (*over_alpha_table)[256] = nullptr;
   uint64_t lanes_ff = 0x00FF00FF00FF00FFull;      // 255 in every 16-bit lane

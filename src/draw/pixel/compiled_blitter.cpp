@@ -7,7 +7,7 @@
 
 #include "draw/pixel/dib_surface.h"
 #include "draw/pixel/environment.h"
-#include "draw/pixel/interim_blend_tables.h"
+#include "pixelops/blend_tables.h"
 
 int CompiledBlitter::Run(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect, const DrawParams* params) {
   // 1. Refusals. A destination of another depth would have its rows overrun by 32-bit stores.
@@ -67,7 +67,6 @@ int CompiledBlitter::Run(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect*
   const int64_t src_row_step = flipped ? -int64_t(sv.row_step()) : int64_t(sv.row_step());
   const int32_t sx = mirrored ? s.right - 1 : s.left;
   const int32_t sy = flipped ? s.bottom - 1 : s.top;
-  const BlitterTables& tables = GetBlitterTables();
   BlitArgs args;
   args.dst = dv.top_row() + int64_t(d.top) * dv.row_step() + 4 * int64_t(d.left);
   args.src = sv.top_row() + int64_t(sy) * sv.row_step() + 4 * int64_t(sx);
@@ -79,13 +78,13 @@ int CompiledBlitter::Run(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect*
   args.opacity = opacity;
   args.color = params->color;
   args.channel_mask = params->channel_mask;
-  args.mul_row = tables.mul[opacity];
-  args.compose_alpha = tables.mul[opacity][opacity];
+  args.mul_row = MulTable[opacity];
+  args.compose_alpha = MulTable[opacity][opacity];
   args.steps = &steps;
   args.y_fraction = steps.y_start_fraction;
-  args.weight_table = tables.weight;
-  args.over_weight_table = tables.over_weight;
-  args.over_alpha_table = tables.over_alpha;
+  args.weight_table = WeightTable;
+  args.over_weight_table = OverWeightTable;
+  args.over_alpha_table = OverAlphaTable;
 
   // 5. Compose only in Normal mode.
   if ((flags & kDrawBlendMask) != kBlendNormal) flags &= ~uint32_t(kDrawCompose);
