@@ -69,21 +69,10 @@ inline __m128i SourceQuad(const uint8_t* srow, int x, int n, const RowArgs& a, u
       _mm_storeu_si128(reinterpret_cast<__m128i*>(px), v);
       return v;
     }
+#pragma GCC unroll 4
     for (int i = 0; i < 4; ++i) px[i] = i < n ? SourcePixel<F>(srow, x + i, a) : 0;
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(px));
   }
-}
-
-// Weight lanes of a source alpha a: a + (a != 0) in B, G, R, 0 in A; for four pixels at once.
-// This is WeightTable[MulTable[255][a]], computed in the registers.
-inline void OpaqueAlphaWeights(__m128i s, __m128i& w01, __m128i& w23) {
-  __m128i alpha = _mm_srli_epi32(s, 24);
-  __m128i w = _mm_sub_epi32(alpha, _mm_cmpgt_epi32(alpha, Zero()));
-  __m128i w16 = _mm_packs_epi32(w, w);
-  __m128i pairs = _mm_unpacklo_epi16(w16, w16);
-  const __m128i rgb = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
-  w01 = _mm_and_si128(_mm_unpacklo_epi32(pairs, pairs), rgb);
-  w23 = _mm_and_si128(_mm_unpackhi_epi32(pairs, pairs), rgb);
 }
 
 template <uint32_t Mode, Feed F>
@@ -91,18 +80,27 @@ void LaneBlendRows(const Block& b, const RowArgs& a) {
   const WeightEntry* wt = a.weights;
   const __m128i wconst = WeightPair(wt[a.alpha], wt[a.alpha]);
   const bool opaque = F == Feed::kSrc32Alpha && a.mul_row == MulTable[255] && wt == WeightTable;
+  const bool full = ConstAlpha(F) && wt[a.alpha].lane[0] == 256;
   auto quad = [&](__m128i d, const uint8_t* srow, int x, int n) {
     uint32_t px[4];
     __m128i s = SourceQuad<F>(srow, x, n, a, px);
     __m128i w01 = wconst, w23 = wconst;
     if constexpr (!ConstAlpha(F)) {
       if (opaque) {
-        OpaqueAlphaWeights(s, w01, w23);
+        SpreadWeights(_mm_srli_epi32(s, 24), w01, w23);  // MulTable[255][a] is a
       } else {
         uint32_t e[4];
+#pragma GCC unroll 4
         for (int i = 0; i < 4; ++i) e[i] = i < n ? EffectiveAlpha<F>(srow, x + i, px[i], a) : 0;
         w01 = WeightPair(wt[e[0]], wt[e[1]]);
         w23 = WeightPair(wt[e[2]], wt[e[3]]);
+      }
+    }
+    if constexpr ((Mode == kBlendAdd || Mode == kBlendSubtract) && ConstAlpha(F)) {
+      // Full weight: floor(s * 256 / 256) is s itself.
+      if (full) {
+        s = _mm_and_si128(s, _mm_set1_epi32(0x00FFFFFF));
+        return Mode == kBlendAdd ? _mm_adds_epu8(d, s) : _mm_subs_epu8(d, s);
       }
     }
     return BlendQuad<Mode>(d, s, w01, w23);
@@ -144,32 +142,45 @@ void PlainComposeRows(const Block& b, const RowArgs& a) {
 
 template <Feed F>
 void LaneComposeRows(const Block& b, const RowArgs& a) {
-  auto quad = [&](__m128i d, const uint32_t (&dpx)[4], const uint8_t* srow, int x, int n) {
-    uint32_t px[4], alpha[4];
-    const WeightEntry* w[4];
+  auto quad = [&](__m128i d, const uint8_t* srow, int x, int n) {
+    uint32_t px[4];
     __m128i s = SourceQuad<F>(srow, x, n, a, px);
+    uint32_t e[4];
+#pragma GCC unroll 4
+    for (int i = 0; i < 4; ++i) e[i] = i < n ? EffectiveAlpha<F>(srow, x + i, px[i], a) : 0;
+    // Full strength gives the source colour and alpha 255 whatever the destination.
+    if ((e[0] & e[1] & e[2] & e[3]) == 255) return _mm_or_si128(s, _mm_set1_epi32(int(0xFF000000u)));
+    // Nothing over destinations that have alpha leaves them as they are.
+    if ((e[0] | e[1] | e[2] | e[3]) == 0 &&
+        _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(d, 24), Zero())) == 0)
+      return d;
+    alignas(16) uint32_t dpx[4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(dpx), d);
+    // Weight lanes (one 64-bit word a pixel) and alpha bytes gathered in general registers and
+    // moved over whole: a wide load of freshly stored lanes would stall.
+    uint64_t wq[4];
+    uint64_t alphas[2] = {0, 0};
+#pragma GCC unroll 4
     for (int i = 0; i < 4; ++i) {
-      uint32_t e = i < n ? EffectiveAlpha<F>(srow, x + i, px[i], a) : 0;
       uint32_t da = dpx[i] >> 24;
-      w[i] = &WeightTable[OverWeightTable[da][e]];
-      alpha[i] = uint32_t(OverAlphaTable[da][e]) << 24;
+      uint64_t share = OverWeightTable[da][e[i]];
+      wq[i] = (share + (share != 0)) * 0x0000000100010001ull;  // WeightTable[share]
+      alphas[i / 2] |= uint64_t(OverAlphaTable[da][e[i]]) << (24 + 32 * (i % 2));
     }
-    __m128i colour = BlendQuad<kBlendNormal>(d, s, WeightPair(*w[0], *w[1]), WeightPair(*w[2], *w[3]));
-    colour = _mm_and_si128(colour, _mm_set1_epi32(0x00FFFFFF));
-    return _mm_or_si128(colour, _mm_loadu_si128(reinterpret_cast<const __m128i*>(alpha)));
+    __m128i w01 = _mm_set_epi64x(int64_t(wq[1]), int64_t(wq[0])), w23 = _mm_set_epi64x(int64_t(wq[3]), int64_t(wq[2]));
+    __m128i colour = _mm_and_si128(BlendQuad<kBlendNormal>(d, s, w01, w23), _mm_set1_epi32(0x00FFFFFF));
+    return _mm_or_si128(colour, _mm_set_epi64x(int64_t(alphas[1]), int64_t(alphas[0])));
   };
   WalkRows<F>(b, [&](uint8_t* drow, const uint8_t* srow) {
     int32_t x = 0;
-    alignas(16) uint32_t d[4];
     for (; x + 4 <= b.width; x += 4) {
-      std::memcpy(d, drow + 4 * x, 16);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(drow + 4 * x),
-                       quad(_mm_load_si128(reinterpret_cast<__m128i*>(d)), d, srow, x, 4));
+      auto* p = reinterpret_cast<__m128i*>(drow + 4 * x);
+      _mm_storeu_si128(p, quad(_mm_loadu_si128(p), srow, x, 4));
     }
     if (int n = b.width - x; n > 0) {
-      std::memset(d, 0, sizeof d);
+      alignas(16) uint32_t d[4] = {};
       std::memcpy(d, drow + 4 * x, size_t(n) * 4);
-      _mm_store_si128(reinterpret_cast<__m128i*>(d), quad(_mm_load_si128(reinterpret_cast<__m128i*>(d)), d, srow, x, n));
+      _mm_store_si128(reinterpret_cast<__m128i*>(d), quad(_mm_load_si128(reinterpret_cast<__m128i*>(d)), srow, x, n));
       std::memcpy(drow + 4 * x, d, size_t(n) * 4);
     }
   });

@@ -152,13 +152,29 @@ inline __m128i LerpLanes(__m128i a, __m128i b, __m128i f) { return LaneStep(a, b
 inline __m128i Widen(uint32_t p) { return _mm_unpacklo_epi8(_mm_cvtsi32_si128(int(p)), Zero()); }
 inline uint32_t Narrow(__m128i lanes) { return uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(lanes, lanes))); }
 
+// Bilinear sample from the pixel pairs (left, right) of the top and the bottom row, each in the
+// low 8 bytes of a register.
+inline uint32_t BilinearPairsLanes(__m128i top_pair, __m128i bottom_pair, uint32_t fx, uint32_t fy) {
+  const __m128i z = Zero();
+  __m128i t = _mm_unpacklo_epi8(top_pair, z), b = _mm_unpacklo_epi8(bottom_pair, z);
+  // Left samples in one register, right ones in the other: one step interpolates both rows.
+  __m128i rows = LerpLanes(_mm_unpacklo_epi64(t, b), _mm_unpackhi_epi64(t, b), _mm_set1_epi16(int16_t(fx)));
+  return Narrow(LerpLanes(rows, _mm_unpackhi_epi64(rows, rows), _mm_set1_epi16(int16_t(fy))));
+}
+
 inline uint32_t BilinearPixelLanes(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, uint32_t fx, uint32_t fy) {
-  // Top pair in the low half, bottom pair in the high half: one step interpolates both.
-  __m128i left = _mm_unpacklo_epi64(Widen(tl), Widen(bl));
-  __m128i right = _mm_unpacklo_epi64(Widen(tr), Widen(br));
-  __m128i rows = LerpLanes(left, right, _mm_set1_epi16(int16_t(fx)));
-  __m128i top = rows, bottom = _mm_unpackhi_epi64(rows, rows);
-  return Narrow(LerpLanes(top, bottom, _mm_set1_epi16(int16_t(fy))));
+  return BilinearPairsLanes(_mm_set_epi32(0, 0, int(tr), int(tl)), _mm_set_epi32(0, 0, int(br), int(bl)), fx, fy);
+}
+
+// The weight lanes of four effective alphas held as 32-bit values: a + (a != 0) in B, G, R and
+// 0 in A, which is WeightTable[a] computed in the registers.
+inline void SpreadWeights(__m128i alpha, __m128i& w01, __m128i& w23) {
+  __m128i w = _mm_sub_epi32(alpha, _mm_cmpgt_epi32(alpha, Zero()));
+  __m128i w16 = _mm_packs_epi32(w, w);
+  __m128i pairs = _mm_unpacklo_epi16(w16, w16);
+  const __m128i rgb = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+  w01 = _mm_and_si128(_mm_unpacklo_epi32(pairs, pairs), rgb);
+  w23 = _mm_and_si128(_mm_unpackhi_epi32(pairs, pairs), rgb);
 }
 
 }  // namespace pixelops

@@ -15,6 +15,9 @@ inline uint32_t Sample(const uint8_t* row0, ptrdiff_t step, uint64_t sx, uint32_
     return palette[row0[sx]];
   } else {
     const uint8_t* row1 = row0 + step;
+    if constexpr (Lanes && S == StretchSample::kBilinear32Raw)
+      return BilinearPairsLanes(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row0 + 4 * sx)),
+                                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row1 + 4 * sx)), fx, fy);
     uint32_t tl, tr, bl, br;
     if constexpr (S == StretchSample::kBilinearPalette) {
       tl = palette[row0[sx]], tr = palette[row0[sx + 1]], bl = palette[row1[sx]], br = palette[row1[sx + 1]];

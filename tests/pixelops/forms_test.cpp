@@ -11,6 +11,18 @@ namespace {
 
 using namespace pixtest;
 
+// Alpha (or coverage) bytes mostly 0 or 255, as in text and sprites, so that the short cuts
+// for nothing and full strength are taken.
+void MostlyClearOrFull(DibSurface& s, std::mt19937& rng) {
+  const int step = s.view().bit_count() / 8;
+  for (int y = 0; y < s.height(); ++y)
+    for (int x = 0; x < s.width(); ++x) {
+      uint8_t& v = s.view().Row(y)[x * step + step - 1];
+      uint32_t r = rng() % 8;
+      v = r < 4 ? 0 : r < 7 ? 255 : v;
+    }
+}
+
 class Forms : public PixelTest {
  protected:
   // Runs the same draw in both forms on copies of one destination.
@@ -47,7 +59,7 @@ TEST_F(Forms, AgreeOnRandomPicturesExceptWhereTheyAreMeantTo) {
       kDrawColorSource | kDrawChannelMask,         // MaskFill
   };
   int drawn = 0;
-  for (int round = 0; round < 3000; ++round) {
+  for (int round = 0; round < 6000; ++round) {
     const int w = 1 + int(rng() % 13), h = 1 + int(rng() % 5);
     auto dst = MakeSurface(32, w, h);
     Randomize(*dst, rng);
@@ -56,11 +68,12 @@ TEST_F(Forms, AgreeOnRandomPicturesExceptWhereTheyAreMeantTo) {
     const bool eight = coverage || ((op == 0 || op == kDrawChannelMask) && rng() % 4 == 0);
     auto src = MakeSurface(eight ? 8 : 32, w, h, rng() % 2);
     Randomize(*src, rng);
+    if (rng() % 2) MostlyClearOrFull(*src, rng), MostlyClearOrFull(*dst, rng);
     DrawParams p;
     uint32_t mode = (op & (kDrawCompose | kDrawChannelMask)) || (eight && !coverage) ? 0 : rng() % 7;
     p.flags = op | mode | kDrawOpacity | (rng() % 2 ? uint32_t(kDrawNoShortcut) : 0u);
     p.opacity = rng() % 3 ? rng() % 256 : 255;
-    p.color = uint32_t(rng());
+    p.color = uint32_t(rng()) | (rng() % 2 ? 0xFF000000u : 0);
     p.channel_mask = uint32_t(rng());
     int result;
     auto [plain, mmx] = BothForms(*dst, src.get(), nullptr, nullptr, p, &result);
@@ -70,7 +83,7 @@ TEST_F(Forms, AgreeOnRandomPicturesExceptWhereTheyAreMeantTo) {
                           << h;
     ++drawn;
   }
-  EXPECT_GT(drawn, 2000);
+  EXPECT_GT(drawn, 4000);
 }
 
 TEST_F(Forms, StretchedDrawsAgreeWithoutTransparentSamples) {
