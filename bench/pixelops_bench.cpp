@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "draw/pixel/dib_surface.h"
-#include "platform/cpu.h"
 #include "pixelops/pixel_ops.h"
+#include "platform/cpu.h"
 
 namespace {
 
@@ -49,8 +49,8 @@ void Frame(bool strips, const std::function<void(int x, int y, int w, int h)>& d
 }
 
 void Count(benchmark::State& state) {
-  state.counters["Mpixel/s"] = benchmark::Counter(double(kW) * kH * double(state.iterations()) / 1e6,
-                                                  benchmark::Counter::kIsRate);
+  state.counters["Mpixel/s"] =
+      benchmark::Counter(double(kW) * kH * double(state.iterations()) / 1e6, benchmark::Counter::kIsRate);
 }
 
 struct Images {
@@ -61,10 +61,13 @@ struct Images {
   std::unique_ptr<DibSurface> small = Picture(32, 400, 300, 5, false);
   std::unique_ptr<DibSurface> text = Picture(8, kW, kH, 6, false);
   Images() {
-    // Coverage as text has it: mostly nothing or full, some edge values.
+    // Coverage as text has it: runs of nothing and of full strokes, with antialiased edges.
     for (int y = 0; y < kH; ++y) {
       uint8_t* row = text->view().Row(y);
-      for (int x = 0; x < kW; ++x) row[x] = row[x] % 10 < 7 ? 0 : row[x] % 10 < 9 ? 255 : row[x];
+      for (int x = 0; x < kW; ++x) {
+        bool stroke = (x / 3 + y / 5) % 4 == 0 && (y / 16) % 2 == 0;
+        row[x] = !stroke ? 0 : x % 3 == 0 ? 96 : 255;
+      }
     }
     // pixman wants premultiplied colour: make the alpha picture so, which changes nothing for ours.
     for (int y = 0; y < kH; ++y) {
@@ -118,9 +121,8 @@ void PixmanBench(benchmark::State& state, pixman_op_t op, DibSurface* src, pixma
     pixman_image_set_filter(s, filter, nullptr, 0);
   }
   for (auto _ : state) {
-    Frame(strips, [&](int x, int y, int w, int h) {
-      pixman_image_composite32(op, s, mask, d, x, y, x, y, x, y, w, h);
-    });
+    Frame(strips,
+          [&](int x, int y, int w, int h) { pixman_image_composite32(op, s, mask, d, x, y, x, y, x, y, w, h); });
     benchmark::ClobberMemory();
   }
   pixman_image_unref(s);
@@ -137,7 +139,8 @@ void Pair(const std::string& name, std::function<void(benchmark::State&, bool)> 
     std::string suffix = strips ? "/strips" : "/frame";
     benchmark::RegisterBenchmark((name + suffix).c_str(), [=](benchmark::State& s) { ours(s, strips); });
     if (reference)
-      benchmark::RegisterBenchmark((reference_name + suffix).c_str(), [=](benchmark::State& s) { reference(s, strips); });
+      benchmark::RegisterBenchmark((reference_name + suffix).c_str(),
+                                   [=](benchmark::State& s) { reference(s, strips); });
     g_pairs.emplace_back(name + suffix, reference_name + suffix);
   }
 }
@@ -157,69 +160,77 @@ void RegisterAll() {
 
   static pixman_color_t half{0, 0, 0, 0x8080};
   static pixman_image_t* solid_mask = pixman_image_create_solid_fill(&half);
-  Pair("Blend.Normal128", ours(Params(kDrawOpacity, 128), im.opaque.get()),
-       [&](benchmark::State& s, bool strips) {
-         PixmanBench(s, PIXMAN_OP_OVER, im.opaque.get(), PIXMAN_x8r8g8b8, solid_mask, PIXMAN_x8r8g8b8, strips,
-                     PIXMAN_FILTER_NEAREST, false);
-       },
-       "pixman.OVER.x8r8g8b8.solid_mask");
-  Pair("AlphaBlend.Normal", ours(Params(kDrawPerPixelWeight), im.alpha.get()),
-       [&](benchmark::State& s, bool strips) {
-         PixmanBench(s, PIXMAN_OP_OVER, im.alpha.get(), PIXMAN_a8r8g8b8, nullptr, PIXMAN_x8r8g8b8, strips,
-                     PIXMAN_FILTER_NEAREST, false);
-       },
-       "pixman.OVER.a8r8g8b8");
+  Pair(
+      "Blend.Normal128", ours(Params(kDrawOpacity, 128), im.opaque.get()),
+      [&](benchmark::State& s, bool strips) {
+        PixmanBench(s, PIXMAN_OP_OVER, im.opaque.get(), PIXMAN_x8r8g8b8, solid_mask, PIXMAN_x8r8g8b8, strips,
+                    PIXMAN_FILTER_NEAREST, false);
+      },
+      "pixman.OVER.x8r8g8b8.solid_mask");
+  Pair(
+      "AlphaBlend.Normal", ours(Params(kDrawPerPixelWeight), im.alpha.get()),
+      [&](benchmark::State& s, bool strips) {
+        PixmanBench(s, PIXMAN_OP_OVER, im.alpha.get(), PIXMAN_a8r8g8b8, nullptr, PIXMAN_x8r8g8b8, strips,
+                    PIXMAN_FILTER_NEAREST, false);
+      },
+      "pixman.OVER.a8r8g8b8");
 
   for (bool text : {false, true}) {
     DibSurface* mask = text ? im.text.get() : im.coverage.get();
     pixman_image_t* a8 = View(*mask, PIXMAN_a8);
-    Pair(text ? "CoverageCompose.text" : "CoverageCompose",
-         ours(Params(kDrawColorSource | kDrawCompose | kDrawPerPixelWeight, 0, 0xFF203040), mask),
-         [a8](benchmark::State& s, bool strips) {
-           Images& i = Shared();
-           pixman_color_t c{0x2020, 0x3030, 0x4040, 0xFFFF};
-           pixman_image_t* src = pixman_image_create_solid_fill(&c);
-           pixman_image_t* d = View(*i.dst, PIXMAN_a8r8g8b8);
-           for (auto _ : s) {
-             Frame(strips, [&](int x, int y, int w, int h) {
-               pixman_image_composite32(PIXMAN_OP_OVER, src, a8, d, 0, 0, x, y, x, y, w, h);
-             });
-             benchmark::ClobberMemory();
-           }
-           pixman_image_unref(src);
-           pixman_image_unref(d);
-           Count(s);
-         },
-         text ? "pixman.OVER.solid.a8_mask.text" : "pixman.OVER.solid.a8_mask");
+    Pair(
+        text ? "CoverageCompose.text" : "CoverageCompose",
+        ours(Params(kDrawColorSource | kDrawCompose | kDrawPerPixelWeight, 0, 0xFF203040), mask),
+        [a8](benchmark::State& s, bool strips) {
+          Images& i = Shared();
+          pixman_color_t c{0x2020, 0x3030, 0x4040, 0xFFFF};
+          pixman_image_t* src = pixman_image_create_solid_fill(&c);
+          pixman_image_t* d = View(*i.dst, PIXMAN_a8r8g8b8);
+          for (auto _ : s) {
+            Frame(strips, [&](int x, int y, int w, int h) {
+              pixman_image_composite32(PIXMAN_OP_OVER, src, a8, d, 0, 0, x, y, x, y, w, h);
+            });
+            benchmark::ClobberMemory();
+          }
+          pixman_image_unref(src);
+          pixman_image_unref(d);
+          Count(s);
+        },
+        text ? "pixman.OVER.solid.a8_mask.text" : "pixman.OVER.solid.a8_mask");
   }
 
   struct ModeCase {
     const char* name;
     uint32_t mode;
     pixman_op_t op;
-  } modes[] = {{"Add", kBlendAdd, PIXMAN_OP_ADD},           {"Subtract", kBlendSubtract, PIXMAN_OP_ADD},
-               {"Multiply", kBlendMultiply, PIXMAN_OP_MULTIPLY}, {"Screen", kBlendScreen, PIXMAN_OP_SCREEN},
-               {"Lighten", kBlendLighten, PIXMAN_OP_LIGHTEN},     {"Darken", kBlendDarken, PIXMAN_OP_DARKEN}};
+  } modes[] = {{"Add", kBlendAdd, PIXMAN_OP_ADD},
+               {"Subtract", kBlendSubtract, PIXMAN_OP_ADD},
+               {"Multiply", kBlendMultiply, PIXMAN_OP_MULTIPLY},
+               {"Screen", kBlendScreen, PIXMAN_OP_SCREEN},
+               {"Lighten", kBlendLighten, PIXMAN_OP_LIGHTEN},
+               {"Darken", kBlendDarken, PIXMAN_OP_DARKEN}};
   for (const ModeCase& m : modes) {
     pixman_op_t op = m.op;
     std::string ref = std::string("pixman.") + (m.mode == kBlendSubtract ? "ADD(for Subtract)" : m.name);
-    Pair(std::string("Blend.") + m.name, ours(Params(m.mode | kDrawNoShortcut), im.opaque.get()),
-         [&, op](benchmark::State& s, bool strips) {
-           PixmanBench(s, op, im.opaque.get(), PIXMAN_a8r8g8b8, nullptr, PIXMAN_a8r8g8b8, strips,
-                       PIXMAN_FILTER_NEAREST, false);
-         },
-         ref);
+    Pair(
+        std::string("Blend.") + m.name, ours(Params(m.mode | kDrawNoShortcut), im.opaque.get()),
+        [&, op](benchmark::State& s, bool strips) {
+          PixmanBench(s, op, im.opaque.get(), PIXMAN_a8r8g8b8, nullptr, PIXMAN_a8r8g8b8, strips, PIXMAN_FILTER_NEAREST,
+                      false);
+        },
+        ref);
   }
 
   for (bool bilinear : {false, true}) {
     pixman_filter_t filter = bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST;
-    Pair(bilinear ? "Stretch.Bilinear" : "Stretch.Nearest",
-         ours(Params(bilinear ? uint32_t(kDrawBilinear) : 0u), im.small.get(), true),
-         [&, filter](benchmark::State& s, bool strips) {
-           PixmanBench(s, PIXMAN_OP_SRC, Shared().small.get(), PIXMAN_a8r8g8b8, nullptr, PIXMAN_a8r8g8b8, strips,
-                       filter, true);
-         },
-         bilinear ? "pixman.SRC.scaled.bilinear" : "pixman.SRC.scaled.nearest");
+    Pair(
+        bilinear ? "Stretch.Bilinear" : "Stretch.Nearest",
+        ours(Params(bilinear ? uint32_t(kDrawBilinear) : 0u), im.small.get(), true),
+        [&, filter](benchmark::State& s, bool strips) {
+          PixmanBench(s, PIXMAN_OP_SRC, Shared().small.get(), PIXMAN_a8r8g8b8, nullptr, PIXMAN_a8r8g8b8, strips, filter,
+                      true);
+        },
+        bilinear ? "pixman.SRC.scaled.bilinear" : "pixman.SRC.scaled.nearest");
   }
 }
 

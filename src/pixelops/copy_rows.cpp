@@ -54,8 +54,7 @@ void MaskCopyRows32(const Block& b, uint32_t mask, bool mmx) {
         _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(s, m), _mm_andnot_si128(m, _mm_loadu_si128(p))));
       }
     }
-    for (; x < b.width; ++x)
-      StoreU32(drow + 4 * x, (LoadU32(srow + 4 * x) & mask) | (LoadU32(drow + 4 * x) & ~mask));
+    for (; x < b.width; ++x) StoreU32(drow + 4 * x, (LoadU32(srow + 4 * x) & mask) | (LoadU32(drow + 4 * x) & ~mask));
   }
 }
 

@@ -76,12 +76,18 @@ inline uint32_t LerpPixel(uint32_t a, uint32_t b, uint32_t f) {
 // fringe bleeds into the interpolation.
 inline void SubstituteTransparent(uint32_t& tl, uint32_t& tr, uint32_t& bl, uint32_t& br) {
   auto clear = [](uint32_t p) { return p & 0x00FFFFFFu; };
-  if ((tl >> 24) == 0) tl = clear(tr);
-  else if ((tr >> 24) == 0) tr = clear(tl);
-  if ((bl >> 24) == 0) bl = clear(br);
-  else if ((br >> 24) == 0) br = clear(bl);
-  if ((tl >> 24) == 0 && (tr >> 24) == 0) tl = clear(bl), tr = clear(br);
-  else if ((bl >> 24) == 0 && (br >> 24) == 0) bl = clear(tl), br = clear(tr);
+  if ((tl >> 24) == 0)
+    tl = clear(tr);
+  else if ((tr >> 24) == 0)
+    tr = clear(tl);
+  if ((bl >> 24) == 0)
+    bl = clear(br);
+  else if ((br >> 24) == 0)
+    br = clear(bl);
+  if ((tl >> 24) == 0 && (tr >> 24) == 0)
+    tl = clear(bl), tr = clear(br);
+  else if ((bl >> 24) == 0 && (br >> 24) == 0)
+    bl = clear(tl), br = clear(tr);
 }
 
 inline uint32_t BilinearPixel(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, uint32_t fx, uint32_t fy) {

@@ -111,8 +111,10 @@ int PixelOps32::Copy(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src
       b.src = PixelAddress(src, s.left, s.bottom - 1);
       b.src_step = -b.src_step;
     }
-    if (Is32(src)) CopyRows32(b, mirrored);
-    else CopyRowsPalette(b, Palette(src), mirrored);
+    if (Is32(src))
+      CopyRows32(b, mirrored);
+    else
+      CopyRowsPalette(b, Palette(src), mirrored);
     return 1;
   }
   bool bilinear = (FlagsOf(params) & kDrawBilinear) != 0;
@@ -131,16 +133,18 @@ int PixelOps32::Copy(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src
   return 1;
 }
 
-int PixelOps32::MaskCopy(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect,
-                         const DrawParams* params) {
+int PixelOps32::MaskCopy(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect, const DrawParams* params) {
   if (!Is32(dst) || !src || !params) return 0;
   if (SizeDiffers(*dst_rect, *src_rect)) return 0;
   Rect bounds = SourceBounds(src);
   if (!dst->ClipBlit(dst_rect, src_rect, &bounds)) return 1;
   Block b = SameSizeBlock(dst, *dst_rect, src, *src_rect);
-  if (Is32(src)) MaskCopyRows32(b, params->channel_mask, UseMmx());
-  else if (Is8(src)) MaskCopyRows8(b, params->channel_mask);
-  else return 0;
+  if (Is32(src))
+    MaskCopyRows32(b, params->channel_mask, UseMmx());
+  else if (Is8(src))
+    MaskCopyRows8(b, params->channel_mask);
+  else
+    return 0;
   return 1;
 }
 
@@ -166,8 +170,9 @@ int PixelOps32::Blend(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* sr
     if (!PrepareStretch(dst, &steps, dst_rect, src, src_rect, &bilinear)) return 1;
     Block b = SameSizeBlock(dst, *dst_rect, src, *src_rect);
     if (Is32(src)) {
-      StretchSample sample =
-          !bilinear ? StretchSample::kNearest32 : mmx ? StretchSample::kBilinear32Raw : StretchSample::kBilinear32;
+      StretchSample sample = !bilinear ? StretchSample::kNearest32
+                             : mmx     ? StretchSample::kBilinear32Raw
+                                       : StretchSample::kBilinear32;
       StretchRows(b, args, steps, sample, StretchSink::kBlend, mmx);
     } else {
       args.palette = Palette(src);
@@ -188,8 +193,7 @@ int PixelOps32::Blend(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* sr
   return 1;
 }
 
-int PixelOps32::AlphaBlend(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect,
-                           const DrawParams* params) {
+int PixelOps32::AlphaBlend(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect, const DrawParams* params) {
   if (!Is32(src)) return Blend(dst, dst_rect, src, src_rect, params);
   if (!Is32(dst)) return 0;
   const uint32_t mode = ModeOf(params), flags = FlagsOf(params);
@@ -300,8 +304,7 @@ int PixelOps32::MaskFill(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect*
   return 1;
 }
 
-int PixelOps32::ColorFill(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect,
-                          const DrawParams* params) {
+int PixelOps32::ColorFill(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect, const DrawParams* params) {
   if (!Is32(dst) || !params) return 0;
   const uint32_t mode = ModeOf(params);
   if (mode == kUndefinedMode) return 0;

@@ -13,17 +13,14 @@ class PixelOps8 final : public PixelOps {
   int Blend(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect, const DrawParams* params) override;
   int AlphaBlend(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect, const DrawParams* params) override;
   int Compose(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect, const DrawParams* params) override;
-  int AlphaCompose(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect,
-                   const DrawParams* params) override;
+  int AlphaCompose(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect, const DrawParams* params) override;
   int BlurCoverageFill(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect,
                        const DrawParams* params) override;
   int MaskFill(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect, const DrawParams* params) override;
   int FillRect(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect, const DrawParams* params) override;
   int ColorFill(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect, const DrawParams* params) override;
-  int CoverageFill(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect,
-                   const DrawParams* params) override;
-  int ColorCompose(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect,
-                   const DrawParams* params) override;
+  int CoverageFill(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect, const DrawParams* params) override;
+  int ColorCompose(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect, const DrawParams* params) override;
   int CoverageCompose(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect,
                       const DrawParams* params) override;
   int Greyscale(DibSurface* dst, Rect* dst_rect, DibSurface* src, Point* src_pos, const EffectParams* params) override;

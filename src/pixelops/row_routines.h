@@ -37,11 +37,11 @@ using RowRoutine = void (*)(const Block&, const RowArgs&);
 // Index: mode * 2 + (MMX ? 1 : 0).
 constexpr int kModeTableSize = 14;
 using ModeTable = std::array<RowRoutine, kModeTableSize>;
-extern const ModeTable kBlendRoutines;                        // slot 4: 32-bit source, constant alpha
+extern const ModeTable kBlendRoutines;                         // slot 4: 32-bit source, constant alpha
 extern const std::array<RowRoutine, 2> kBlendPaletteRoutines;  // slot 4: 8-bit source, Normal only
-extern const ModeTable kAlphaBlendRoutines;                   // slot 5: alpha = mul_row[source alpha]
-extern const ModeTable kColorFillRoutines;                    // slot 11: the colour at constant alpha
-extern const ModeTable kCoverageFillRoutines;                 // slot 12: alpha = mul_row[coverage]
+extern const ModeTable kAlphaBlendRoutines;                    // slot 5: alpha = mul_row[source alpha]
+extern const ModeTable kColorFillRoutines;                     // slot 11: the colour at constant alpha
+extern const ModeTable kCoverageFillRoutines;                  // slot 12: alpha = mul_row[coverage]
 
 // Compose over destination alpha; index MMX ? 1 : 0.
 extern const std::array<RowRoutine, 2> kComposeRoutines;          // slot 6
@@ -57,8 +57,8 @@ void MaskFillRows(const Block& b, uint32_t color, uint32_t mask, bool mmx);
 void MaskCopyRows32(const Block& b, uint32_t mask, bool mmx);
 void MaskCopyRows8(const Block& b, uint32_t mask);
 
-// Same-size copies. src_step may be negative (flip); mirrored rows start at the source row's
-// last pixel and walk backward.
+// Same-size copies. src_step may be negative (flip); a mirrored row is read from its last
+// pixel backward.
 void CopyRows32(const Block& b, bool mirrored);
 void CopyRowsPalette(const Block& b, const uint32_t* palette, bool mirrored);
 
@@ -71,11 +71,11 @@ enum class StretchSink {
 enum class StretchSample {
   kNearest32,
   kNearestPalette,
-  kBilinear32,            // transparent neighbours substituted
-  kBilinear32Raw,         // samples as they are
-  kBilinearPalette,       // converted samples as they are
+  kBilinear32,       // transparent neighbours substituted
+  kBilinear32Raw,    // samples as they are
+  kBilinearPalette,  // converted samples as they are
 };
-void StretchRows(const Block& b, const RowArgs& args, const StretchSteps& steps, StretchSample sample,
-                 StretchSink sink, bool mmx);
+void StretchRows(const Block& b, const RowArgs& args, const StretchSteps& steps, StretchSample sample, StretchSink sink,
+                 bool mmx);
 
 }  // namespace pixelops

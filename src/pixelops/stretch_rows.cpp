@@ -26,8 +26,10 @@ inline uint32_t Sample(const uint8_t* row0, ptrdiff_t step, uint64_t sx, uint32_
       bl = LoadU32(row1 + 4 * sx), br = LoadU32(row1 + 4 * sx + 4);
     }
     if constexpr (S == StretchSample::kBilinear32) SubstituteTransparent(tl, tr, bl, br);
-    if constexpr (Lanes) return BilinearPixelLanes(tl, tr, bl, br, fx, fy);
-    else return BilinearPixel(tl, tr, bl, br, fx, fy);
+    if constexpr (Lanes)
+      return BilinearPixelLanes(tl, tr, bl, br, fx, fy);
+    else
+      return BilinearPixel(tl, tr, bl, br, fx, fy);
   }
 }
 
@@ -65,8 +67,10 @@ void Walk(const Block& b, const RowArgs& a, const StretchSteps& st) {
 template <StretchSample S, StretchSink K>
 void WalkForm(const Block& b, const RowArgs& a, const StretchSteps& st, bool mmx) {
   // Nearest sampling has one form; copying it needs no lanes either.
-  if (mmx) Walk<S, K, true>(b, a, st);
-  else Walk<S, K, false>(b, a, st);
+  if (mmx)
+    Walk<S, K, true>(b, a, st);
+  else
+    Walk<S, K, false>(b, a, st);
 }
 
 template <StretchSample S>
@@ -80,15 +84,14 @@ void WalkSink(const Block& b, const RowArgs& a, const StretchSteps& st, StretchS
 
 }  // namespace
 
-void StretchRows(const Block& b, const RowArgs& args, const StretchSteps& steps, StretchSample sample,
-                 StretchSink sink, bool mmx) {
+void StretchRows(const Block& b, const RowArgs& args, const StretchSteps& steps, StretchSample sample, StretchSink sink,
+                 bool mmx) {
   switch (sample) {
     case StretchSample::kNearest32: return WalkSink<StretchSample::kNearest32>(b, args, steps, sink, mmx);
     case StretchSample::kNearestPalette: return WalkSink<StretchSample::kNearestPalette>(b, args, steps, sink, mmx);
     case StretchSample::kBilinear32: return WalkSink<StretchSample::kBilinear32>(b, args, steps, sink, mmx);
     case StretchSample::kBilinear32Raw: return WalkSink<StretchSample::kBilinear32Raw>(b, args, steps, sink, mmx);
-    case StretchSample::kBilinearPalette:
-      return WalkSink<StretchSample::kBilinearPalette>(b, args, steps, sink, mmx);
+    case StretchSample::kBilinearPalette: return WalkSink<StretchSample::kBilinearPalette>(b, args, steps, sink, mmx);
   }
 }
 

@@ -18,7 +18,9 @@ constexpr uint32_t kOpacities[] = {1, 2, 64, 128, 200, 254, 255};
 // Destination pixel (x, y): each channel meets every source value across the picture, and the
 // alpha byte varies so that keeping it is checked.
 uint32_t DstAt(int x, int y) { return uint32_t((x ^ y) & 0xFF) << 24 | uint32_t(255 - x) << 16 | uint32_t(y) << 8 | x; }
-uint32_t SrcAt(int x, int y) { return uint32_t((x * 3 + y * 5) & 0xFF) << 24 | uint32_t(y) << 16 | uint32_t(x) << 8 | y; }
+uint32_t SrcAt(int x, int y) {
+  return uint32_t((x * 3 + y * 5) & 0xFF) << 24 | uint32_t(y) << 16 | uint32_t(x) << 8 | y;
+}
 
 void Fill(DibSurface& s, uint32_t (*f)(int, int)) {
   for (int y = 0; y < s.height(); ++y)
@@ -36,7 +38,7 @@ TEST_F(BlendModes, BlendAndAlphaBlendOverEveryPair) {
         for (bool per_pixel : {false, true}) {
           Fill(*dst, DstAt);
           DrawParams p;
-          p.flags = mode | kDrawOpacity | kDrawNoShortcut | (per_pixel ? kDrawPerPixelWeight : 0);
+          p.flags = mode | kDrawOpacity | kDrawNoShortcut | (per_pixel ? uint32_t(kDrawPerPixelWeight) : 0u);
           p.opacity = opacity;
           ASSERT_EQ(dst->DrawOp(nullptr, src.get(), nullptr, &p), 1);
           for (int y = 0; y < 256; ++y) {
@@ -45,7 +47,7 @@ TEST_F(BlendModes, BlendAndAlphaBlendOverEveryPair) {
               uint32_t a = per_pixel ? RefMul(opacity, s >> 24) : opacity;
               uint32_t want = RefBlend(mode, DstAt(x, y), s, RefWeight(a), mmx);
               ASSERT_EQ(Px(*dst, x, y), want) << "mode " << mode << " opacity " << opacity << " mmx " << mmx
-                                               << " per-pixel " << per_pixel << " at " << x << "," << y;
+                                              << " per-pixel " << per_pixel << " at " << x << "," << y;
             }
           }
         }
@@ -104,7 +106,9 @@ TEST_F(BlendModes, CoverageFillOverEveryPair) {
 TEST_F(BlendModes, ComposeOverEveryAlphaPair) {
   auto src = MakeSurface(32, 256, 256);
   auto dst = MakeSurface(32, 256, 256, true);
-  auto dst_at = [](int x, int y) { return uint32_t(y) << 24 | uint32_t(x * 7 & 255) << 16 | uint32_t(255 - x) << 8 | x; };
+  auto dst_at = [](int x, int y) {
+    return uint32_t(y) << 24 | uint32_t(x * 7 & 255) << 16 | uint32_t(255 - x) << 8 | x;
+  };
   for (int y = 0; y < 256; ++y)
     for (int x = 0; x < 256; ++x) SetPx(*src, x, y, uint32_t(x) << 24 | 0x80u << 16 | uint32_t(255 - y) << 8 | y);
   auto compose = [](uint32_t d, uint32_t s, uint32_t a) {
@@ -138,7 +142,7 @@ TEST_F(BlendModes, ComposeOverEveryAlphaPair) {
         for (int y = 0; y < 256; ++y)
           for (int x = 0; x < 256; ++x) SetPx(*dst, x, y, dst_at(x, y));
         DrawParams p;
-        p.flags = kDrawColorSource | kDrawCompose | (through_coverage ? kDrawPerPixelWeight : 0);
+        p.flags = kDrawColorSource | kDrawCompose | (through_coverage ? uint32_t(kDrawPerPixelWeight) : 0u);
         p.color = color;
         ASSERT_EQ(dst->DrawOp(nullptr, through_coverage ? coverage.get() : nullptr, nullptr, &p), 1);
         for (int y = 0; y < 256; ++y)
@@ -164,7 +168,7 @@ TEST_F(BlendModes, OpaqueFullStrengthAgreesWithPixman) {
     uint32_t mode;
     pixman_op_t op;
     bool mmx_agrees;
-  } cases[] = {{kBlendNormal, PIXMAN_OP_SRC, true},          {kBlendAdd, PIXMAN_OP_ADD, true},
+  } cases[] = {{kBlendNormal, PIXMAN_OP_SRC, true},         {kBlendAdd, PIXMAN_OP_ADD, true},
                {kBlendMultiply, PIXMAN_OP_MULTIPLY, false}, {kBlendScreen, PIXMAN_OP_SCREEN, false},
                {kBlendLighten, PIXMAN_OP_LIGHTEN, true},    {kBlendDarken, PIXMAN_OP_DARKEN, true}};
   for (const Case& c : cases) {

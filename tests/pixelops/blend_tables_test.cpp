@@ -1,12 +1,13 @@
 // The shared blend tables against their closed forms, and the over-weight entries that the
 // double-precision order of steps leaves one below the exact quotient.
+#include "pixelops/blend_tables.h"
+
 #include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
 
 #include "pixel_fixtures.h"
-#include "pixelops/blend_tables.h"
 
 namespace {
 

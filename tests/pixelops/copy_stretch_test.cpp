@@ -183,7 +183,8 @@ TEST_F(CopyStretch, StretchesMatchAReferenceWalkAndStayInside) {
     const int kind = eight ? 0 : int(rng() % 4);  // 0 copy, 1 blend, 2 alpha blend, 3 dead-zone alpha blend
     DrawParams p;
     p.flags = (rng() % 3 ? uint32_t(kDrawBilinear) : 0u) | (kind == 1 ? uint32_t(kDrawOpacity | kDrawNoShortcut) : 0u) |
-              (kind >= 2 ? uint32_t(kDrawPerPixelWeight | kDrawOpacity) : 0u) | (kind == 3 ? uint32_t(kDrawDeadZone) : 0u);
+              (kind >= 2 ? uint32_t(kDrawPerPixelWeight | kDrawOpacity) : 0u) |
+              (kind == 3 ? uint32_t(kDrawDeadZone) : 0u);
     if (kind == 0 && !p.flags) p.flags = kDrawOpacity;  // a draw with opacity 255 is a copy
     p.opacity = kind == 0 ? 255 : 1 + rng() % 255;
     UseMmx(mmx);
@@ -209,9 +210,7 @@ TEST_F(CopyStretch, StretchesMatchAReferenceWalkAndStayInside) {
         ASSERT_LT(iy + (bilinear ? 1 : 0), sh) << "round " << round;
         ASSERT_GE(ix, 0);
         ASSERT_GE(iy, 0);
-        auto at = [&](int sx, int sy) {
-          return eight ? 0x00010101u * Byte(*src, sx, sy) : Px(*src, sx, sy);
-        };
+        auto at = [&](int sx, int sy) { return eight ? 0x00010101u * Byte(*src, sx, sy) : Px(*src, sx, sy); };
         uint32_t sample = at(ix, iy);
         if (bilinear) {
           uint32_t tl = sample, tr = at(ix + 1, iy), bl = at(ix, iy + 1), br = at(ix + 1, iy + 1);
@@ -219,12 +218,18 @@ TEST_F(CopyStretch, StretchesMatchAReferenceWalkAndStayInside) {
           if (substitute) {
             auto t = [](uint32_t v) { return (v >> 24) == 0; };
             auto c = [](uint32_t v) { return v & 0x00FFFFFF; };
-            if (t(tl)) tl = c(tr);
-            else if (t(tr)) tr = c(tl);
-            if (t(bl)) bl = c(br);
-            else if (t(br)) br = c(bl);
-            if (t(tl) && t(tr)) tl = c(bl), tr = c(br);
-            else if (t(bl) && t(br)) bl = c(tl), br = c(tr);
+            if (t(tl))
+              tl = c(tr);
+            else if (t(tr))
+              tr = c(tl);
+            if (t(bl))
+              bl = c(br);
+            else if (t(br))
+              br = c(bl);
+            if (t(tl) && t(tr))
+              tl = c(bl), tr = c(br);
+            else if (t(bl) && t(br))
+              bl = c(tl), br = c(tr);
           }
           sample = RefLerp(RefLerp(tl, tr, fx), RefLerp(bl, br, fx), fy);
         }

@@ -47,16 +47,16 @@ class Forms : public PixelTest {
 TEST_F(Forms, AgreeOnRandomPicturesExceptWhereTheyAreMeantTo) {
   std::mt19937 rng(2024);
   const uint32_t op_flags[] = {
-      0,                                           // Blend
-      kDrawPerPixelWeight,                         // AlphaBlend
-      kDrawCompose,                                // Compose
-      kDrawCompose | kDrawPerPixelWeight,          // AlphaCompose
-      kDrawChannelMask,                            // MaskCopy
-      kDrawColorSource,                            // ColorFill
-      kDrawColorSource | kDrawPerPixelWeight,      // CoverageFill
-      kDrawColorSource | kDrawCompose,             // ColorCompose
+      0,                                                      // Blend
+      kDrawPerPixelWeight,                                    // AlphaBlend
+      kDrawCompose,                                           // Compose
+      kDrawCompose | kDrawPerPixelWeight,                     // AlphaCompose
+      kDrawChannelMask,                                       // MaskCopy
+      kDrawColorSource,                                       // ColorFill
+      kDrawColorSource | kDrawPerPixelWeight,                 // CoverageFill
+      kDrawColorSource | kDrawCompose,                        // ColorCompose
       kDrawColorSource | kDrawCompose | kDrawPerPixelWeight,  // CoverageCompose
-      kDrawColorSource | kDrawChannelMask,         // MaskFill
+      kDrawColorSource | kDrawChannelMask,                    // MaskFill
   };
   int drawn = 0;
   for (int round = 0; round < 6000; ++round) {
@@ -99,7 +99,8 @@ TEST_F(Forms, StretchedDrawsAgreeWithoutTransparentSamples) {
     Rect d{int(rng() % 4), int(rng() % 4), 0, 0};
     d.right = d.left + 1 + int(rng() % 16), d.bottom = d.top + 1 + int(rng() % 12);
     DrawParams p;
-    p.flags = kDrawBilinear | kDrawOpacity | (rng() % 2 ? uint32_t(kDrawPerPixelWeight) : 0u) | (rng() % 2 ? uint32_t(kDrawDeadZone) : 0u);
+    p.flags = kDrawBilinear | kDrawOpacity | (rng() % 2 ? uint32_t(kDrawPerPixelWeight) : 0u) |
+              (rng() % 2 ? uint32_t(kDrawDeadZone) : 0u);
     p.opacity = rng() % 2 ? 255 : rng() % 256;
     int result;
     auto [plain, mmx] = BothForms(*dst, src.get(), &d, nullptr, p, &result);

@@ -4,6 +4,7 @@
 
 #include "pixel_fixtures.h"
 #include "pixelops/pixel_ops32.h"
+#include "pixelops/pixel_ops8.h"
 
 namespace {
 
@@ -61,9 +62,9 @@ TEST_F(Operations, OpacityWordIsCheckedBeforeAnythingIsDrawn) {
 
 TEST_F(Operations, UndefinedModeSevenIsRefused) {
   SetByte(*mask, 0, 0, 255);
-  EXPECT_EQ(Draw(7, src.get()), 0);                                              // slot 4
-  EXPECT_EQ(Draw(7 | kDrawPerPixelWeight, src.get()), 0);                        // slot 5
-  EXPECT_EQ(Draw(7 | kDrawColorSource, nullptr, 0, 0x80FFFFFF), 0);              // slot 11
+  EXPECT_EQ(Draw(7, src.get()), 0);                                                           // slot 4
+  EXPECT_EQ(Draw(7 | kDrawPerPixelWeight, src.get()), 0);                                     // slot 5
+  EXPECT_EQ(Draw(7 | kDrawColorSource, nullptr, 0, 0x80FFFFFF), 0);                           // slot 11
   EXPECT_EQ(Draw(7 | kDrawColorSource | kDrawPerPixelWeight, mask.get(), 0, 0x80FFFFFF), 0);  // slot 12
   EXPECT_TRUE(All(*dst, 0x40102030));
 }
@@ -134,7 +135,7 @@ TEST_F(Operations, StretchesBlendOnlyInNormalMode) {
   DrawParams p;
   p.flags = kBlendAdd;
   EXPECT_EQ(dst->DrawOp(nullptr, big.get(), &whole, &p), 0);
-  p.flags = kBlendAdd | kDrawPerPixelWeight;
+  p.flags = uint32_t(kBlendAdd) | kDrawPerPixelWeight;
   EXPECT_EQ(dst->DrawOp(nullptr, big.get(), &whole, &p), 0);
   EXPECT_TRUE(All(*dst, 0x40102030));
   p.flags = kBlendAdd;
@@ -151,9 +152,9 @@ TEST_F(Operations, ColorFills) {
     EXPECT_EQ(Draw(kDrawColorSource | kDrawNoShortcut, nullptr, 0, 0xFF112233), 1);
     EXPECT_TRUE(All(*dst, 0x40112233));
     FillAll(*dst, 0x40102030);
-    EXPECT_EQ(Draw(kDrawColorSource | kBlendAdd, nullptr, 0, 0x80FFFFFF), 1);
+    EXPECT_EQ(Draw(kDrawColorSource | uint32_t(kBlendAdd), nullptr, 0, 0x80FFFFFF), 1);
     EXPECT_TRUE(All(*dst, 0x4090A0B0));  // + floor(255 * 129 / 256) = 128 each
-    EXPECT_EQ(Draw(kDrawColorSource | kBlendAdd, nullptr, 0, 0x00FFFFFF), 1);
+    EXPECT_EQ(Draw(kDrawColorSource | uint32_t(kBlendAdd), nullptr, 0, 0x00FFFFFF), 1);
     EXPECT_TRUE(All(*dst, 0x4090A0B0));
     // Word 8 is not read by the colour operations.
     FillAll(*dst, 0x40102030);
@@ -172,7 +173,9 @@ TEST_F(Operations, FillAndMaskFill) {
     DrawParams p;
     p.flags = kDrawColorSource | kDrawChannelMask;
     p.color = 0x12345678;
-    for (auto [m, want] : {std::pair{0xFF000000u, 0x12FFFFFFu}, {0u, 0x12FFFFFFu}, {0xFFFFFFFFu, 0x12345678u},
+    for (auto [m, want] : {std::pair{0xFF000000u, 0x12FFFFFFu},
+                           {0u, 0x12FFFFFFu},
+                           {0xFFFFFFFFu, 0x12345678u},
                            {0x0000FF00u, 0x12345678u}}) {
       p.channel_mask = m;
       EXPECT_EQ(dst->DrawOp(nullptr, nullptr, nullptr, &p), 1);
@@ -227,10 +230,10 @@ TEST_F(Operations, ComposeCases) {
     EXPECT_EQ(Px(*dst, 1, 0), 0x40102030u);
   }
   // Refusals: a mode, a stretch, the wrong source depth.
-  EXPECT_EQ(Draw(kDrawCompose | kBlendAdd, src.get()), 0);
+  EXPECT_EQ(Draw(kDrawCompose | uint32_t(kBlendAdd), src.get()), 0);
   EXPECT_EQ(Draw(kDrawCompose, mask.get()), 0);
   EXPECT_EQ(Draw(kDrawColorSource | kDrawCompose | kDrawPerPixelWeight, src.get(), 0, 0xFF000000), 0);
-  EXPECT_EQ(Draw(kDrawColorSource | kDrawCompose | kBlendAdd, nullptr, 0, 0xFF000000), 0);
+  EXPECT_EQ(Draw(kDrawColorSource | kDrawCompose | uint32_t(kBlendAdd), nullptr, 0, 0xFF000000), 0);
   auto small = MakeSurface(32, 2, 2);
   EXPECT_EQ(Draw(kDrawCompose, small.get()), 0);
 }
@@ -238,7 +241,7 @@ TEST_F(Operations, ComposeCases) {
 TEST_F(Operations, ClippingLeavesNothingAndSucceeds) {
   dst->SetOrigin(10, 0);
   EXPECT_EQ(Draw(kDrawOpacity | kDrawNoShortcut, src.get(), 100), 1);
-  EXPECT_EQ(Draw(kDrawColorSource | kBlendAdd, nullptr, 0, 0x80FFFFFF), 1);
+  EXPECT_EQ(Draw(kDrawColorSource | uint32_t(kBlendAdd), nullptr, 0, 0x80FFFFFF), 1);
   EXPECT_EQ(dst->FillRect(nullptr, 0), 1);
   EXPECT_TRUE(All(*dst, 0x40102030));
   // Partly inside the clip: only the clipped part changes.
@@ -249,6 +252,19 @@ TEST_F(Operations, ClippingLeavesNothingAndSucceeds) {
   for (int y = 0; y < 4; ++y)
     for (int x = 0; x < 4; ++x)
       EXPECT_EQ(Px(*dst, x, y), (y == 1 && x >= 1 && x < 3) ? 0xAAAAAAAAu : 0x40102030u) << x << "," << y;
+}
+
+TEST_F(Operations, SurfacesTakeTheImplementationOfTheirDepth) {
+  EXPECT_NE(dynamic_cast<PixelOps32*>(dst->pixel_ops()), nullptr);
+  EXPECT_NE(dynamic_cast<PixelOps8*>(mask->pixel_ops()), nullptr);
+  // A 24-bit surface gets the 32-bit operations, which refuse to write into it.
+  DibSurface rgb(24);
+  ASSERT_EQ(rgb.Create(4, 4), 1);
+  EXPECT_NE(dynamic_cast<PixelOps32*>(rgb.pixel_ops()), nullptr);
+  EXPECT_EQ(rgb.FillRect(nullptr, 0xFFFFFFFF), 0);
+  EXPECT_EQ(rgb.DrawOp(nullptr, src.get(), nullptr, nullptr), 0);
+  // ... and a 24-bit source is not read as if it had another depth.
+  EXPECT_EQ(dst->DrawOp(nullptr, &rgb, nullptr, nullptr), 0);
 }
 
 TEST_F(Operations, EightBitImplementationRefusesForNow) {

@@ -4,16 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <random>
 #include <vector>
 
 #include "draw/pixel/dib_surface.h"
-#include "platform/cpu.h"
 #include "pixelops/pixel_ops.h"
+#include "platform/cpu.h"
 #include "support/harness.h"
 
 namespace pixtest {
