@@ -22,7 +22,7 @@ void ThrowScriptError2(int32_t line, const char* format, ...) {
   va_start(args, format);
   FormatBoundedV(record.message, sizeof record.message, format, args);
   va_end(args);
-  throw record;
+  throw record;  // the record is large: built in place rather than through FormatScriptError2's copy
 }
 
 const char* ScriptErrorText(int32_t code) {

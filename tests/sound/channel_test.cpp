@@ -7,29 +7,13 @@
 #include "sound/pattern_source.h"
 #include "sound/sound_device.h"
 #include "sound/volume.h"
+#include "sound/sound_fixture.h"
 #include "support/harness.h"
 
 namespace {
 
-class Channels : public support::EngineTest {
+class Channels : public SoundTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    plat::headless::ResetAudio();
-    SetSoundThreadEnabled(false);
-    SetSoundStreamSize(1);  // segments of 125 ms
-    ASSERT_EQ(InitSound(nullptr, SoundConfig{}), 0);
-    ASSERT_TRUE(IsSoundEnabled());
-  }
-  void TearDown() override {
-    for (int i = 0; i < kSoundChannelCount; ++i) StopSoundChannel(i);
-    ShutdownSound();
-    SetSoundThreadEnabled(true);
-    SetSoundStreamSize(4);
-    plat::headless::ResetAudio();
-    EngineTest::TearDown();
-  }
-
   static constexpr uint32_t kSegment = 22052;  // 44100 Hz x 4 bytes x 1 s / 8, in whole frames
 
   int Start(uint32_t bytes, bool loop, int channel = -1, int* deleted = nullptr) {

@@ -9,29 +9,14 @@
 #include "sound/ogg_source.h"
 #include "sound/sound_device.h"
 #include "support/archive_builder.h"
+#include "sound/sound_fixture.h"
 #include "support/harness.h"
 #include "support/ogg_builder.h"
 
 namespace {
 
-class OggStreams : public support::EngineTest {
+class OggStreams : public SoundTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    plat::headless::ResetAudio();
-    SetSoundThreadEnabled(false);
-    SetSoundStreamSize(1);
-    ASSERT_EQ(InitSound(nullptr, SoundConfig{}), 0);
-  }
-  void TearDown() override {
-    for (int i = 0; i < kSoundChannelCount; ++i) StopSoundChannel(i);
-    ShutdownSound();
-    SetSoundThreadEnabled(true);
-    SetSoundStreamSize(4);
-    plat::headless::ResetAudio();
-    EngineTest::TearDown();
-  }
-
   std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
     std::ofstream(InFolder(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                           std::streamsize(bytes.size()));

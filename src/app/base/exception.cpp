@@ -9,14 +9,18 @@ ExceptionHandle::ExceptionHandle(const char* source_name, int source_line) : lin
 }
 
 ExceptionHandle& ExceptionHandle::Set(ExceptionHandle& out, int error_type, void* pointer, const char* format, ...) {
-  type = error_type;
-  ptr = pointer;
   va_list args;
   va_start(args, format);
-  FormatBoundedV(message, sizeof message, format, args);
+  SetV(error_type, pointer, format, args);
   va_end(args);
   out = *this;
   return out;
+}
+
+void ExceptionHandle::SetV(int error_type, void* pointer, const char* format, va_list args) {
+  type = error_type;
+  ptr = pointer;
+  FormatBoundedV(message, sizeof message, format, args);
 }
 
 void ExceptionHandle::Clear() {
@@ -26,10 +30,9 @@ void ExceptionHandle::Clear() {
 
 void ThrowException(const char* source, int line, int type, const char* format, ...) {
   ExceptionHandle error(source, line);
-  error.type = type;
   va_list args;
   va_start(args, format);
-  FormatBoundedV(error.message, sizeof error.message, format, args);
+  error.SetV(type, nullptr, format, args);
   va_end(args);
   throw error;
 }

@@ -2,6 +2,7 @@
 // It is a plain record, thrown and caught by value.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 
 #define QUORAL_PRINTF(fmt_index, first_arg) __attribute__((format(printf, fmt_index, first_arg)))
@@ -21,6 +22,9 @@ struct ExceptionHandle {
   // Sets type and ptr, formats the message (cut at a character boundary when too long),
   // copies the whole record to out and returns out.
   ExceptionHandle& Set(ExceptionHandle& out, int type, void* ptr, const char* format, ...) QUORAL_PRINTF(5, 6);
+
+  // Set's work on this record, for other variadic builders.
+  void SetV(int type, void* ptr, const char* format, va_list args) QUORAL_PRINTF(4, 0);
 
   // Empties source and message.
   void Clear();
