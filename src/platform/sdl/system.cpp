@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/message_box.h"
+#include "platform/sdl/main_window.h"
 #include "platform/sjis.h"
 #include "platform/system_ops.h"
 
@@ -47,7 +48,7 @@ void SdlDebugOutput(std::string_view text) {
   if (DebugEchoEnabled()) EchoDebugToStderr(text);
 }
 
-int SdlMessageBox(Window*, std::string_view text, std::string_view caption, uint32_t style) {
+int SdlMessageBox(Window* owner, std::string_view text, std::string_view caption, uint32_t style) {
   std::string utf8_text = Cp932ToUtf8(text), utf8_caption = Cp932ToUtf8(caption);
   int fallback = DefaultMessageBoxAnswer(style);
   if (const char* env = std::getenv("QUORAL_AUTO_ANSWER"); env && *env && *env != '0') {
@@ -81,7 +82,9 @@ int SdlMessageBox(Window*, std::string_view text, std::string_view caption, uint
     case kMbIconWarning: flags = SDL_MESSAGEBOX_WARNING; break;
     default: break;
   }
-  SDL_MessageBoxData data{flags, nullptr, utf8_caption.c_str(), utf8_text.c_str(), count, buttons, nullptr};
+  // An owned box sits over the game's window (the only SDL window there is).
+  SDL_Window* parent = owner ? sdl::MainWindow().window : nullptr;
+  SDL_MessageBoxData data{flags, parent, utf8_caption.c_str(), utf8_text.c_str(), count, buttons, nullptr};
   int answer = 0;
   if (SDL_ShowMessageBox(&data, &answer) != 0 || answer < 0) {
     // No display to show it on: say it on stderr and take the default.
