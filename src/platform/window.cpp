@@ -222,6 +222,17 @@ void* RemoveProp(Window* window, std::string_view name) {
 
 void ShowSystemCursor(bool show) { WindowBackend().show_cursor(show); }
 
+WindowProc SetWindowProc(Window* window, WindowProc proc) {
+  if (!IsWindow(window) || !proc) return nullptr;
+  WindowProc old = window->proc;
+  window->proc = proc;
+  return old;
+}
+
+LResult CallWindowProc(WindowProc proc, Window* window, uint32_t message, WParam wparam, LParam lparam) {
+  return proc ? proc(window, message, wparam, lparam) : 0;
+}
+
 ClientPixels ClientFramebuffer(Window* window) {
   if (!IsWindow(window) || !window->is_main) return {};
   return {window->pixels.data(), kClientWidth, kClientHeight, kClientWidth};

@@ -20,12 +20,14 @@ using WindowProc = LResult (*)(Window* window, uint32_t message, WParam wparam, 
 enum WindowMessage : uint32_t {
   kWmCreate = 0x0001,
   kWmDestroy = 0x0002,
+  kWmSize = 0x0005,  // lparam: the client width in the low word, the height in the high word
   kWmActivate = 0x0006,
   kWmPaint = 0x000F,
   kWmClose = 0x0010,
   kWmQuit = 0x0012,
   kWmActivateApp = 0x001C,
   kWmSetCursor = 0x0020,
+  kWmNcDestroy = 0x0082,  // the last message a window gets, after kWmDestroy
   kWmKeyDown = 0x0100,
   kWmKeyUp = 0x0101,
   kWmChar = 0x0102,
@@ -177,6 +179,16 @@ void* GetProp(Window* window, std::string_view name);
 void* RemoveProp(Window* window, std::string_view name);
 
 void ShowSystemCursor(bool show);
+
+// Subclassing: puts a new procedure in place and returns the one it replaces (null, and
+// nothing changes, for no window or no procedure). CallWindowProc passes a message on to a
+// procedure kept that way.
+WindowProc SetWindowProc(Window* window, WindowProc proc);
+LResult CallWindowProc(WindowProc proc, Window* window, uint32_t message, WParam wparam, LParam lparam);
+
+// Moves the system cursor to a point of the main window's client area; false for any other
+// window.
+bool SetCursorClientPos(Window* window, int32_t x, int32_t y);
 
 // The main window's client framebuffer: 800 x 600 pixels, 0xAARRGGBB, row after row.
 constexpr int32_t kClientWidth = 800, kClientHeight = 600;
