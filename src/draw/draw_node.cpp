@@ -73,7 +73,8 @@ int32_t DrawNode::SetOrigin(int32_t x, int32_t y) {
   if (x == origin_x_ && y == origin_y_) return 1;
   origin_x_ = x;
   origin_y_ = y;
-  change_ |= kDrawChanged;
+  // The origin moves the node and its children just as the position does.
+  change_ |= kDrawChanged | kDrawMoved;
   return 1;
 }
 
@@ -82,7 +83,9 @@ int32_t DrawNode::SetRect(const Rect* rect) {
     content_ = {};
   else
     content_ = *rect;
-  change_ |= kDrawChanged;
+  // A new rectangle is a new clip for the children: they are collected with the node, so that
+  // their last-shown areas follow.
+  change_ |= kDrawChanged | kDrawMoved;
   if (!parent_) ResetTree(this);
   return 1;
 }
@@ -116,7 +119,8 @@ int32_t DrawNode::Invalidate(const Rect* rect) {
 int32_t DrawNode::SetClipChildren(int32_t flag) {
   int32_t old = clip_children_;
   clip_children_ = flag;
-  change_ |= kDrawChanged;
+  // Children drawn outside the node until now must be repainted where they were.
+  change_ |= kDrawChanged | kDrawMoved;
   return old;
 }
 

@@ -36,7 +36,7 @@ TEST_F(DrawNodeTest, SettersReturnThePreviousValueOrOne) {
   EXPECT_EQ(other->SetPosition(5, -6), 1);
   EXPECT_EQ(other->change_flags(), uint32_t(kDrawChanged | kDrawMoved));
   EXPECT_EQ(grandchild->SetOrigin(3, 4), 1);
-  EXPECT_EQ(grandchild->change_flags(), uint32_t(kDrawChanged));
+  EXPECT_EQ(grandchild->change_flags(), uint32_t(kDrawChanged | kDrawMoved)) << "the origin moves the node";
   EXPECT_EQ(other->SetZ(7), 0);
   EXPECT_EQ(other->SetZ(9), 7);
   EXPECT_EQ(other->SetZ(9), 9);
