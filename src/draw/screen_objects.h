@@ -30,7 +30,10 @@ class WindowObject : public TransformGroup, public GdiWindow {
   WindowObject();
   ~WindowObject() override;
 
+  // The scene's child operations; the drawing tree's are reached through draw_root().
   using GdiWindow::OnMessage;
+  using NodeContainer::AddChild;
+  using NodeContainer::RemoveChild;
   int32_t OnMessage(uint32_t message, MessageArg a, MessageArg b) override;
 
   GdiWindow* draw_root() { return this; }
@@ -41,6 +44,9 @@ class NodeObject : public TransformGroup, public DrawNode {
  public:
   NodeObject();
   ~NodeObject() override;
+
+  using NodeContainer::AddChild;
+  using NodeContainer::RemoveChild;
 
   const Point* SetPosition(const Point* point) override;
   // Stores the transform position and moves the drawable to the truncated position.
