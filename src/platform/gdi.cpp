@@ -1,6 +1,7 @@
 // The GDI stand-in over plain memory.
 #include "platform/gdi.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -157,6 +158,21 @@ void ToRgb32Opaque(const Bitmap*, uint8_t* d, int32_t dx, const Bitmap* s, const
   std::memcpy(d + 4 * dx, &p, 4);
 }
 
+// An unscaled 32-bit block into a window's pixels, clipped to both bitmaps.
+void CopyRowsOpaque(const Bitmap* d, int32_t x, int32_t y, int32_t w, int32_t h, const Bitmap* s, int32_t sx,
+                    int32_t sy) {
+  int64_t x0 = std::max<int64_t>({0, -int64_t(sx) + x, int64_t(x)});
+  int64_t x1 = std::min<int64_t>({int64_t(d->header.width), int64_t(x) + w, int64_t(s->header.width) - sx + x});
+  int64_t y0 = std::max<int64_t>({0, -int64_t(sy) + y, int64_t(y)});
+  int64_t y1 = std::min<int64_t>(
+      {int64_t(AbsHeight(d->header.height)), int64_t(y) + h, int64_t(AbsHeight(s->header.height)) - sy + y});
+  for (int64_t ty = y0; ty < y1; ++ty) {
+    auto* drow = reinterpret_cast<uint32_t*>(Row(d, int32_t(ty))) + x0;
+    const auto* srow = reinterpret_cast<const uint32_t*>(Row(s, int32_t(ty - y + sy))) + (x0 - x + sx);
+    for (int64_t i = 0; i < x1 - x0; ++i) drow[i] = srow[i] | 0xFF000000u;
+  }
+}
+
 PixelCopy ChooseCopy(const Bitmap* d, const Bitmap* s) {
   int dd = d->header.bit_count, sd = s->header.bit_count;
   if (d->opaque) {
@@ -275,6 +291,11 @@ bool StretchBlt(Dc* dst, int32_t x, int32_t y, int32_t w, int32_t h, Dc* src, in
       char line[96];
       std::snprintf(line, sizeof line, "window blit %d,%d %dx%d from %d,%d", x, y, w, h, sx, sy);
       LogCall("gdi", line);
+    }
+    // The strip copies of every frame: same size, 32 bits, whole rows at a time.
+    if (copy == Copy32Opaque && w == sw && h == sh && w > 0 && h > 0) {
+      CopyRowsOpaque(d, x, y, w, h, s, sx, sy);
+      return true;
     }
   }
   if (w == 0 || h == 0 || sw == 0 || sh == 0) return true;
