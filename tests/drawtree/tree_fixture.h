@@ -3,9 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,10 +56,6 @@ class TreeTest : public support::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    // The suites' ENVIRONMENT property reaches the tests without QUORAL_SOURCE_DIR, so the golden
-    // pictures are found from this file's place in the source tree.
-    std::filesystem::path source = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
-    setenv("QUORAL_SOURCE_DIR", source.c_str(), 0);
     ops_ = std::make_unique<support::PlainPixelOpsScope>();
   }
   void TearDown() override {
