@@ -68,7 +68,7 @@ class RandomTree : public TreeTest {
       }
       case 1: {
         DrawParams params;
-        params.flags = Rand(0, 1) ? kDrawPerPixelWeight : 0;
+        params.flags = Rand(0, 1) ? uint32_t(kDrawPerPixelWeight) : 0u;
         auto* image = new ImageNode(parent, AnyPicture(), nullptr);
         image->SetDrawParams(&params, 0);
         made = image;
