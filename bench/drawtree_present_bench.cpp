@@ -1,7 +1,6 @@
 // Presenting the drawing tree: a forced full 800 x 600 present of a game-like scene, a present
 // after one glyph's tile changed, and an idle present with nothing changed, each against a
 // 60 Hz frame (16.7 ms) and against a bare copy of the whole frame.
-// The pixel operations are the plain stand-ins of tests/support until the real ones are linked.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -13,7 +12,6 @@
 #include "platform/backend.h"
 #include "platform/call_log.h"
 #include "platform/window.h"
-#include "support/plain_pixel_ops.h"
 
 namespace {
 
@@ -59,7 +57,6 @@ void DrainLog(benchmark::State& state, int64_t& count) {
 // The scene: an opaque background, two alpha-blended pictures, a text canvas, under the root
 // bound to the main window.
 struct Scene {
-  support::PlainPixelOpsScope ops;
   std::unique_ptr<DibSurface> background = Picture(800, 600, false);
   std::unique_ptr<DibSurface> left = Picture(300, 500, true);
   std::unique_ptr<DibSurface> right = Picture(300, 500, true);

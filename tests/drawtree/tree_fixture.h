@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +14,6 @@
 #include "platform/window.h"
 #include "support/golden.h"
 #include "support/harness.h"
-#include "support/plain_pixel_ops.h"
 
 namespace drawtree {
 
@@ -51,16 +51,11 @@ inline plat::LResult PlainProc(plat::Window* w, uint32_t m, plat::WParam wp, pla
   return plat::DefWindowProc(w, m, wp, lp);
 }
 
-// The engine fixture with the plain pixel operations installed and a main window at hand.
+// The engine fixture with a main window at hand.
 class TreeTest : public support::EngineTest {
  protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    ops_ = std::make_unique<support::PlainPixelOpsScope>();
-  }
   void TearDown() override {
     if (main_) plat::DestroyWindow(main_);
-    ops_.reset();
     EngineTest::TearDown();
   }
   // The main window, of a class with the given procedure (one class name per procedure).
@@ -81,9 +76,6 @@ class TreeTest : public support::EngineTest {
   }
 
   plat::Window* main_ = nullptr;
-
- private:
-  std::unique_ptr<support::PlainPixelOpsScope> ops_;
 };
 
 }  // namespace drawtree

@@ -12,7 +12,6 @@
 #include "draw/screen_objects.h"
 #include "platform/sdl/main_window.h"
 #include "platform/window.h"
-#include "support/plain_pixel_ops.h"
 #include "support/png_io.h"
 
 namespace {
@@ -48,7 +47,6 @@ int Fail(const char* what) {
 
 int main(int argc, char** argv) {
   SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-  support::PlainPixelOpsScope ops;
   plat::WindowClassInfo cls;
   cls.proc = Proc;
   cls.class_name = "DrawTreeSmoke";
