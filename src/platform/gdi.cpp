@@ -29,6 +29,7 @@ struct Dc {
   Bitmap* bitmap = nullptr;
   Window* window = nullptr;  // a window context
   bool drew = false;
+  WindowRect drawn;  // the union of its blits' destinations
 };
 
 namespace {
@@ -286,6 +287,14 @@ bool StretchBlt(Dc* dst, int32_t x, int32_t y, int32_t w, int32_t h, Dc* src, in
   PixelCopy copy = ChooseCopy(d, s);
   if (!copy) return false;
   if (dst->window) {
+    WindowRect r{x, y, int32_t(std::min<int64_t>(int64_t(x) + std::abs(int64_t(w)), INT32_MAX)),
+                 int32_t(std::min<int64_t>(int64_t(y) + std::abs(int64_t(h)), INT32_MAX))};
+    if (w < 0) r = {int32_t(std::max<int64_t>(int64_t(x) + w, INT32_MIN)), r.top, x, r.bottom};
+    if (h < 0) r = {r.left, int32_t(std::max<int64_t>(int64_t(y) + h, INT32_MIN)), r.right, y};
+    WindowRect& u = dst->drawn;
+    u = dst->drew ? WindowRect{std::min(u.left, r.left), std::min(u.top, r.top), std::max(u.right, r.right),
+                               std::max(u.bottom, r.bottom)}
+                  : r;
     dst->drew = true;
     if (IsHeadless()) {
       char line[96];
@@ -374,11 +383,12 @@ Dc* GetWindowDc(Window* window) {
 bool ReleaseWindowDc(Window* window, Dc* dc) {
   if (!dc || !dc->window || dc->window != window) return false;
   bool drew = dc->drew;
+  WindowRect drawn = dc->drawn;
   Bitmap* b = dc->bitmap;
   SelectBitmap(dc, nullptr);
   DeleteBitmap(b);
   DeleteDc(dc);
-  if (drew) PresentClient(window);
+  if (drew) PresentClientRect(window, drawn);
   return true;
 }
 

@@ -239,7 +239,23 @@ ClientPixels ClientFramebuffer(Window* window) {
 }
 
 void PresentClient(Window* window) {
-  if (IsWindow(window) && window->is_main) WindowBackend().present(window);
+  if (!IsWindow(window) || !window->is_main) return;
+  window->upload_all = true;
+  WindowBackend().present(window);
+}
+
+void PresentClientRect(Window* window, const WindowRect& r) {
+  if (!IsWindow(window) || !window->is_main) return;
+  WindowRect c{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, kClientWidth),
+               std::min(r.bottom, kClientHeight)};
+  if (c.left < c.right && c.top < c.bottom) {
+    WindowRect& u = window->upload;
+    if (u.left < u.right && u.top < u.bottom)
+      u = {std::min(u.left, c.left), std::min(u.top, c.top), std::max(u.right, c.right), std::max(u.bottom, c.bottom)};
+    else
+      u = c;
+  }
+  WindowBackend().present(window);
 }
 
 Menu* MenuOfWindow(Window* window) { return IsWindow(window) ? window->menu : nullptr; }

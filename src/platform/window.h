@@ -199,5 +199,8 @@ struct ClientPixels {
 ClientPixels ClientFramebuffer(Window* window);
 // The framebuffer changed: the backend shows it (SDL: at once, with the menu bar above).
 void PresentClient(Window* window);
+// Only this part of the framebuffer changed since the last showing (the window context's
+// blits): the backend takes over just that part, then shows the window.
+void PresentClientRect(Window* window, const WindowRect& changed);
 
 }  // namespace plat

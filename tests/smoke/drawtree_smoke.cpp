@@ -1,8 +1,9 @@
 // Smoke test of the presentation on the real backend: a composed scene of screen objects under
 // the WindowObject bound to an SDL main window, presented through the tiles and the strip, and
 // read back from what the window shows (the software renderer keeps it readable). A change
-// then presents only its tiles, and an unchanged frame presents nothing. Run under Xvfb by
-// run_smoke.sh; with an argument, the shown picture is also written there as a PNG.
+// then presents only its tiles (and only they are taken over by the window's texture), and an
+// unchanged frame presents nothing. Run under Xvfb by run_smoke.sh; with an argument, the
+// shown picture is also written there as a PNG.
 #include <SDL.h>
 
 #include <cstdio>
@@ -107,6 +108,8 @@ int main(int argc, char** argv) {
     shown = Shown();
     if (shown.empty() || (shown[size_t(140) * plat::kClientWidth + 160] | 0xFF000000u) == glow_centre)
       return Fail("the moved picture is still shown at its old place");
+    for (size_t i = 0; i < shown.size(); ++i)
+      if ((shown[i] | 0xFF000000u) != fb.pixels[i]) return Fail("the changed part was not taken over whole");
     root.Close();  // the scene's objects go, each taking its drawable along
     root.Detach();
   }
