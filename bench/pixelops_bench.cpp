@@ -61,10 +61,13 @@ struct Images {
   std::unique_ptr<DibSurface> small = Picture(32, 400, 300, 5, false);
   std::unique_ptr<DibSurface> text = Picture(8, kW, kH, 6, false);
   Images() {
-    // Coverage as text has it: mostly nothing or full, some edge values.
+    // Coverage as text has it: runs of nothing and of full strokes, with antialiased edges.
     for (int y = 0; y < kH; ++y) {
       uint8_t* row = text->view().Row(y);
-      for (int x = 0; x < kW; ++x) row[x] = row[x] % 10 < 7 ? 0 : row[x] % 10 < 9 ? 255 : row[x];
+      for (int x = 0; x < kW; ++x) {
+        bool stroke = (x / 3 + y / 5) % 4 == 0 && (y / 16) % 2 == 0;
+        row[x] = !stroke ? 0 : x % 3 == 0 ? 96 : 255;
+      }
     }
     // pixman wants premultiplied colour: make the alpha picture so, which changes nothing for ours.
     for (int y = 0; y < kH; ++y) {

@@ -150,13 +150,29 @@ void LaneComposeRows(const Block& b, const RowArgs& a) {
   WalkQuads<F>(b, [&](__m128i d, const uint8_t* srow, int x) {
     __m128i s = SourceQuad<F>(srow, x, a);
     uint32_t e[4];
+    if constexpr (F == Feed::kCoverage) {
+      // Four coverage bytes at once: runs of nothing and of full strokes need no lookups.
+      uint32_t four = LoadU32(srow + x);
+      if (four == 0)
+        e[0] = e[1] = e[2] = e[3] = 0;
+      else if (four == 0xFFFFFFFFu)
+        e[0] = e[1] = e[2] = e[3] = a.mul_row[255];
+      else
 #pragma GCC unroll 4
-    for (int i = 0; i < 4; ++i) e[i] = EffectiveAlpha<F>(srow, x + i, a);
+        for (int i = 0; i < 4; ++i) e[i] = a.mul_row[four >> (8 * i) & 0xFF];
+    } else {
+#pragma GCC unroll 4
+      for (int i = 0; i < 4; ++i) e[i] = EffectiveAlpha<F>(srow, x + i, a);
+    }
     // Full strength gives the source colour and alpha 255 whatever the destination.
     if ((e[0] & e[1] & e[2] & e[3]) == 255) return _mm_or_si128(s, _mm_set1_epi32(int(0xFF000000u)));
-    // Nothing over destinations that have alpha leaves them as they are.
-    if ((e[0] | e[1] | e[2] | e[3]) == 0 && _mm_movemask_epi8(_mm_cmpeq_epi32(_mm_srli_epi32(d, 24), Zero())) == 0)
-      return d;
+    // Nothing leaves a destination that has alpha as it is, and gives a transparent one the
+    // source colour (its alpha stays 0).
+    if ((e[0] | e[1] | e[2] | e[3]) == 0) {
+      __m128i clear = _mm_cmpeq_epi32(_mm_srli_epi32(d, 24), Zero());
+      return _mm_or_si128(_mm_andnot_si128(clear, d),
+                          _mm_and_si128(clear, _mm_and_si128(s, _mm_set1_epi32(0x00FFFFFF))));
+    }
     alignas(16) uint32_t dpx[4];
     _mm_store_si128(reinterpret_cast<__m128i*>(dpx), d);
     // Weight lanes (one 64-bit word a pixel) and alpha bytes gathered in general registers and

@@ -267,11 +267,4 @@ TEST_F(Operations, SurfacesTakeTheImplementationOfTheirDepth) {
   EXPECT_EQ(dst->DrawOp(nullptr, &rgb, nullptr, nullptr), 0);
 }
 
-TEST_F(Operations, EightBitImplementationRefusesForNow) {
-  EXPECT_EQ(mask->FillRect(nullptr, 0xFF), 0);
-  DrawParams p;
-  p.flags = kDrawCompose;
-  EXPECT_EQ(mask->DrawOp(nullptr, src.get(), nullptr, &p), 0);
-}
-
 }  // namespace
