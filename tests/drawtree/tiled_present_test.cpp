@@ -5,6 +5,7 @@
 #include "platform/gdi.h"
 #include "platform/headless/gdi_control.h"
 #include "platform/headless/windowing.h"
+#include "platform/input.h"
 #include "support/client_picture.h"
 
 namespace drawtree {
@@ -155,6 +156,18 @@ TEST_F(GdiWindowTest, AttachBindsTheWindowAndDetachUndoesIt) {
   ASSERT_NE(window.tile_map(), nullptr);
   EXPECT_EQ(window.SetParent(&window), nullptr);
   EXPECT_EQ(window.SetCursorPos(12, 34), 1);
+  int32_t cx = 0, cy = 0;
+  plat::CursorClientPos(&cx, &cy);
+  EXPECT_EQ(cx, 12);
+  EXPECT_EQ(cy, 34);
+  // Other tiles: the strip is rebuilt to whole tiles, and the map to the new tile size.
+  EXPECT_EQ(window.SetTileSize(200, 16), 1);
+  EXPECT_EQ(window.strip()->width(), 512) << "640 less 640 mod 256";
+  EXPECT_EQ(window.strip()->height(), 16);
+  EXPECT_EQ(window.tile_map()->columns(), 4);
+  EXPECT_EQ(window.tile_map()->rows(), 38);
+  window.SetTileSize(32, 8);
+  EXPECT_EQ(window.strip()->width(), 640);
   EXPECT_EQ(window.Detach(), main_);
   EXPECT_EQ(window.Detach(), nullptr);
   EXPECT_EQ(window.SetCursorPos(1, 1), 0);
