@@ -3,6 +3,8 @@
 // 60 Hz frame (16.7 ms) and against a bare copy of the whole frame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -84,19 +86,27 @@ struct Scene {
   }
 };
 
-void Report(benchmark::State& state) {
-  state.counters["share_of_60Hz_frame"] = benchmark::Counter(double(state.iterations()) * kFrameSeconds,
-                                                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+using Clock = std::chrono::steady_clock;
+
+// Seconds per iteration since start.
+double PerIteration(const benchmark::State& state, Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count() / double(std::max<int64_t>(state.iterations(), 1));
+}
+
+// One iteration as a percentage of a 60 Hz frame.
+void Report(benchmark::State& state, Clock::time_point start) {
+  state.counters["pct_of_60Hz_frame"] = 100.0 * PerIteration(state, start) / kFrameSeconds;
 }
 
 void BM_ForcedFullPresent(benchmark::State& state) {
   Scene scene;
   int64_t n = 0;
+  auto start = Clock::now();
   for (auto _ : state) {
     benchmark::DoNotOptimize(scene.root.Present(nullptr, 1));
     DrainLog(state, n);
   }
-  Report(state);
+  Report(state, start);
 }
 BENCHMARK(BM_ForcedFullPresent)->Unit(benchmark::kMillisecond);
 
@@ -106,11 +116,12 @@ void BM_ForcedFullPresentOpaqueOnly(benchmark::State& state) {
   Scene scene;
   for (size_t i = scene.root.children().size(); i > 1; --i) delete scene.root.children().back();
   int64_t n = 0;
+  auto start = Clock::now();
   for (auto _ : state) {
     benchmark::DoNotOptimize(scene.root.Present(nullptr, 1));
     DrainLog(state, n);
   }
-  Report(state);
+  Report(state, start);
 }
 BENCHMARK(BM_ForcedFullPresentOpaqueOnly)->Unit(benchmark::kMillisecond);
 
@@ -118,6 +129,7 @@ void BM_OneGlyphPresent(benchmark::State& state) {
   Scene scene;
   int32_t pen = 0;
   int64_t n = 0;
+  auto start = Clock::now();
   for (auto _ : state) {
     // One 16 x 16 glyph drawn into the text canvas, then the frame's present.
     Rect glyph{8 + pen * 16, 8, 24 + pen * 16, 24};
@@ -127,28 +139,29 @@ void BM_OneGlyphPresent(benchmark::State& state) {
     pen = (pen + 1) % 40;
     DrainLog(state, n);
   }
-  Report(state);
+  Report(state, start);
 }
 BENCHMARK(BM_OneGlyphPresent)->Unit(benchmark::kMicrosecond);
 
 // A click wait: every frame presents, and nothing changed.
 void BM_IdlePresent(benchmark::State& state) {
   Scene scene;
+  auto start = Clock::now();
   for (auto _ : state) benchmark::DoNotOptimize(scene.root.Present(nullptr, 0));
-  // At 60 frames a second, the share of one core this takes.
-  state.counters["core_share_at_60Hz"] =
-      benchmark::Counter(double(state.iterations()) / 60.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  // At 60 frames a second, the percentage of one core this takes.
+  state.counters["pct_of_core_at_60Hz"] = 100.0 * PerIteration(state, start) * 60.0;
 }
 BENCHMARK(BM_IdlePresent)->Unit(benchmark::kNanosecond);
 
 // Reference: copying the whole 800 x 600 frame once, the least any full present costs.
 void BM_ReferenceFrameCopy(benchmark::State& state) {
   std::vector<uint32_t> from(800 * 600, 0xFF102030), to(800 * 600);
+  auto start = Clock::now();
   for (auto _ : state) {
     std::memcpy(to.data(), from.data(), to.size() * 4);
     benchmark::ClobberMemory();
   }
-  Report(state);
+  Report(state, start);
 }
 BENCHMARK(BM_ReferenceFrameCopy)->Unit(benchmark::kMicrosecond);
 
