@@ -2,9 +2,15 @@
 #include "platform/gdi.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "platform/backend.h"
+#include "platform/call_log.h"
+#include "platform/headless/gdi_control.h"
+#include "platform/window.h"
 
 namespace plat {
 
@@ -14,6 +20,8 @@ struct Bitmap {
   uint8_t* bits = nullptr;
   uint64_t stride = 0;
   bool dib_section = false;
+  bool borrowed = false;  // the pixels belong to a window's framebuffer
+  bool opaque = false;    // a window's pixels: alpha is always 0xFF
   Dc* selected_in = nullptr;
 };
 
@@ -22,6 +30,9 @@ struct Dc {
   FontHandle* font = nullptr;
   uint32_t text_color = 0x000000;
   uint32_t bk_color = 0xFFFFFF;
+  Window* window = nullptr;  // a window context
+  bool drew = false;
+  WindowRect drawn;  // the union of its blits' destinations
 };
 
 namespace {
@@ -140,8 +151,39 @@ void ToRgb32(const Bitmap*, uint8_t* d, int32_t dx, const Bitmap* s, const uint8
   std::memcpy(d + 4 * dx, &p, 4);
 }
 
+void Copy32Opaque(const Bitmap*, uint8_t* d, int32_t dx, const Bitmap*, const uint8_t* s, int32_t sx) {
+  uint32_t p;
+  std::memcpy(&p, s + 4 * sx, 4);
+  p |= 0xFF000000u;
+  std::memcpy(d + 4 * dx, &p, 4);
+}
+void ToRgb32Opaque(const Bitmap*, uint8_t* d, int32_t dx, const Bitmap* s, const uint8_t* srow, int32_t sx) {
+  uint32_t p = FetchRgb(s->header, s->colors.data(), s->colors.size(), srow, sx) | 0xFF000000u;
+  std::memcpy(d + 4 * dx, &p, 4);
+}
+
+// An unscaled 32-bit block into a window's pixels, clipped to both bitmaps.
+void CopyRowsOpaque(const Bitmap* d, int32_t x, int32_t y, int32_t w, int32_t h, const Bitmap* s, int32_t sx,
+                    int32_t sy) {
+  int64_t x0 = std::max<int64_t>({0, -int64_t(sx) + x, int64_t(x)});
+  int64_t x1 = std::min<int64_t>({int64_t(d->header.width), int64_t(x) + w, int64_t(s->header.width) - sx + x});
+  int64_t y0 = std::max<int64_t>({0, -int64_t(sy) + y, int64_t(y)});
+  int64_t y1 = std::min<int64_t>(
+      {int64_t(AbsHeight(d->header.height)), int64_t(y) + h, int64_t(AbsHeight(s->header.height)) - sy + y});
+  for (int64_t ty = y0; ty < y1; ++ty) {
+    auto* drow = reinterpret_cast<uint32_t*>(Row(d, int32_t(ty))) + x0;
+    const auto* srow = reinterpret_cast<const uint32_t*>(Row(s, int32_t(ty - y + sy))) + (x0 - x + sx);
+    for (int64_t i = 0; i < x1 - x0; ++i) drow[i] = srow[i] | 0xFF000000u;
+  }
+}
+
 PixelCopy ChooseCopy(const Bitmap* d, const Bitmap* s) {
   int dd = d->header.bit_count, sd = s->header.bit_count;
+  if (d->opaque) {
+    if (dd == 32 && sd == 32) return Copy32Opaque;
+    if (dd == 32 && (sd == 8 || sd == 24)) return ToRgb32Opaque;
+    return nullptr;
+  }
   if (dd == 32 && sd == 32) return Copy32;
   if (dd == 8 && sd == 8) return Copy8;
   if (dd == 24 && sd == 24) return Copy24;
@@ -216,7 +258,7 @@ bool GetBitmapDesc(const Bitmap* bitmap, BitmapDesc* out) {
 bool DeleteBitmap(Bitmap* bitmap) {
   if (!bitmap) return false;
   if (bitmap->selected_in) return false;
-  std::free(bitmap->bits);
+  if (!bitmap->borrowed) std::free(bitmap->bits);
   delete bitmap;
   return true;
 }
@@ -312,6 +354,27 @@ bool StretchBlt(Dc* dst, int32_t x, int32_t y, int32_t w, int32_t h, Dc* src, in
   const Bitmap* s = src->bitmap;
   PixelCopy copy = ChooseCopy(d, s);
   if (!copy) return false;
+  if (dst->window) {
+    WindowRect r{x, y, int32_t(std::min<int64_t>(int64_t(x) + std::abs(int64_t(w)), INT32_MAX)),
+                 int32_t(std::min<int64_t>(int64_t(y) + std::abs(int64_t(h)), INT32_MAX))};
+    if (w < 0) r = {int32_t(std::max<int64_t>(int64_t(x) + w, INT32_MIN)), r.top, x, r.bottom};
+    if (h < 0) r = {r.left, int32_t(std::max<int64_t>(int64_t(y) + h, INT32_MIN)), r.right, y};
+    WindowRect& u = dst->drawn;
+    u = dst->drew ? WindowRect{std::min(u.left, r.left), std::min(u.top, r.top), std::max(u.right, r.right),
+                               std::max(u.bottom, r.bottom)}
+                  : r;
+    dst->drew = true;
+    if (IsHeadless()) {
+      char line[96];
+      std::snprintf(line, sizeof line, "window blit %d,%d %dx%d from %d,%d", x, y, w, h, sx, sy);
+      LogCall("gdi", line);
+    }
+    // The strip copies of every frame: same size, 32 bits, whole rows at a time.
+    if (copy == Copy32Opaque && w == sw && h == sh && w > 0 && h > 0) {
+      CopyRowsOpaque(d, x, y, w, h, s, sx, sy);
+      return true;
+    }
+  }
   if (w == 0 || h == 0 || sw == 0 || sh == 0) return true;
   // Negative sizes mirror: normalise the destination and walk the source backwards instead.
   int64_t dx0 = x, dy0 = y, dw = w, dh = h, sx0 = sx, sy0 = sy, sw64 = sw, sh64 = sh;
@@ -351,6 +414,57 @@ bool StretchBlt(Dc* dst, int32_t x, int32_t y, int32_t w, int32_t h, Dc* src, in
 bool BitBlt(Dc* dst, int32_t x, int32_t y, int32_t w, int32_t h, Dc* src, int32_t sx, int32_t sy) {
   if (w < 0 || h < 0) return false;
   return StretchBlt(dst, x, y, w, h, src, sx, sy, w, h);
+}
+
+namespace {
+int g_failing_window_dcs = 0;
+}  // namespace
+
+namespace headless {
+void FailWindowDcs(int count) { g_failing_window_dcs = count > 0 ? count : 0; }
+}  // namespace headless
+
+Dc* GetWindowDc(Window* window) {
+  ClientPixels fb = ClientFramebuffer(window);
+  if (!fb.pixels) return nullptr;
+  if (IsHeadless() && g_failing_window_dcs > 0) {
+    --g_failing_window_dcs;
+    LogCall("gdi", "window dc refused");
+    return nullptr;
+  }
+  auto* b = new Bitmap;
+  b->header.size = 40;
+  b->header.width = fb.width;
+  b->header.height = -fb.height;  // the framebuffer is stored top row first
+  b->header.planes = 1;
+  b->header.bit_count = 32;
+  b->bits = reinterpret_cast<uint8_t*>(fb.pixels);
+  b->stride = uint64_t(fb.stride) * 4;
+  b->borrowed = true;
+  b->opaque = true;
+  Dc* dc = CreateMemoryDc();
+  SelectBitmap(dc, b);
+  dc->window = window;
+  return dc;
+}
+
+bool ReleaseWindowDc(Window* window, Dc* dc) {
+  if (!dc || !dc->window || dc->window != window) return false;
+  bool drew = dc->drew;
+  WindowRect drawn = dc->drawn;
+  Bitmap* b = dc->bitmap;
+  SelectBitmap(dc, nullptr);
+  DeleteBitmap(b);
+  DeleteDc(dc);
+  if (drew) PresentClientRect(window, drawn);
+  return true;
+}
+
+uint32_t GetSysColor(int32_t index) {
+  switch (index) {
+    case kColorWindow: return 0x00FFFFFF;
+    default: return 0x00C0C0C0;
+  }
 }
 
 }  // namespace plat

@@ -10,6 +10,8 @@
 
 namespace plat {
 
+struct Window;
+
 // The 40-byte header of a device-independent bitmap, as stored in BMP files and packed DIBs.
 struct BitmapInfoHeader {
   uint32_t size = 0;
@@ -102,5 +104,18 @@ bool StretchBlt(Dc* dst, int32_t x, int32_t y, int32_t w, int32_t h, Dc* src, in
 // landing inside the clip rectangle (null = the whole bitmap) change. Uncovered pixels keep
 // their old values. False without a bitmap.
 bool ScrollDc(Dc* dc, int32_t dx, int32_t dy, const GdiRect* scroll, const GdiRect* clip);
+
+// The main window's own context: a context over its client framebuffer, so that blits into it
+// reach the window. The window shows no alpha: every pixel blitted there becomes opaque. Null
+// for a window without a framebuffer (and in the headless backend while a test makes window
+// contexts fail). In the headless backend every blit into it is logged ("gdi: window blit ...").
+Dc* GetWindowDc(Window* window);
+// Gives the context back; when anything was blitted into it the window shows its framebuffer
+// (PresentClient). False for a context that is no window context of that window.
+bool ReleaseWindowDc(Window* window, Dc* dc);
+
+// System colours as 0x00BBGGRR, as a fixed light desktop scheme has them.
+constexpr int32_t kColorWindow = 5;
+uint32_t GetSysColor(int32_t index);
 
 }  // namespace plat

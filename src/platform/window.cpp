@@ -222,13 +222,40 @@ void* RemoveProp(Window* window, std::string_view name) {
 
 void ShowSystemCursor(bool show) { WindowBackend().show_cursor(show); }
 
+WindowProc SetWindowProc(Window* window, WindowProc proc) {
+  if (!IsWindow(window) || !proc) return nullptr;
+  WindowProc old = window->proc;
+  window->proc = proc;
+  return old;
+}
+
+LResult CallWindowProc(WindowProc proc, Window* window, uint32_t message, WParam wparam, LParam lparam) {
+  return proc ? proc(window, message, wparam, lparam) : 0;
+}
+
 ClientPixels ClientFramebuffer(Window* window) {
   if (!IsWindow(window) || !window->is_main) return {};
   return {window->pixels.data(), kClientWidth, kClientHeight, kClientWidth};
 }
 
 void PresentClient(Window* window) {
-  if (IsWindow(window) && window->is_main) WindowBackend().present(window);
+  if (!IsWindow(window) || !window->is_main) return;
+  window->upload_all = true;
+  WindowBackend().present(window);
+}
+
+void PresentClientRect(Window* window, const WindowRect& r) {
+  if (!IsWindow(window) || !window->is_main) return;
+  WindowRect c{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, kClientWidth),
+               std::min(r.bottom, kClientHeight)};
+  if (c.left < c.right && c.top < c.bottom) {
+    WindowRect& u = window->upload;
+    if (u.left < u.right && u.top < u.bottom)
+      u = {std::min(u.left, c.left), std::min(u.top, c.top), std::max(u.right, c.right), std::max(u.bottom, c.bottom)};
+    else
+      u = c;
+  }
+  WindowBackend().present(window);
 }
 
 Menu* MenuOfWindow(Window* window) { return IsWindow(window) ? window->menu : nullptr; }

@@ -20,12 +20,14 @@ using WindowProc = LResult (*)(Window* window, uint32_t message, WParam wparam, 
 enum WindowMessage : uint32_t {
   kWmCreate = 0x0001,
   kWmDestroy = 0x0002,
+  kWmSize = 0x0005,  // lparam: the client width in the low word, the height in the high word
   kWmActivate = 0x0006,
   kWmPaint = 0x000F,
   kWmClose = 0x0010,
   kWmQuit = 0x0012,
   kWmActivateApp = 0x001C,
   kWmSetCursor = 0x0020,
+  kWmNcDestroy = 0x0082,  // the last message a window gets, after kWmDestroy
   kWmKeyDown = 0x0100,
   kWmKeyUp = 0x0101,
   kWmChar = 0x0102,
@@ -178,6 +180,16 @@ void* RemoveProp(Window* window, std::string_view name);
 
 void ShowSystemCursor(bool show);
 
+// Subclassing: puts a new procedure in place and returns the one it replaces (null, and
+// nothing changes, for no window or no procedure). CallWindowProc passes a message on to a
+// procedure kept that way.
+WindowProc SetWindowProc(Window* window, WindowProc proc);
+LResult CallWindowProc(WindowProc proc, Window* window, uint32_t message, WParam wparam, LParam lparam);
+
+// Moves the system cursor to a point of the main window's client area; false for any other
+// window.
+bool SetCursorClientPos(Window* window, int32_t x, int32_t y);
+
 // The main window's client framebuffer: 800 x 600 pixels, 0xAARRGGBB, row after row.
 constexpr int32_t kClientWidth = 800, kClientHeight = 600;
 struct ClientPixels {
@@ -187,5 +199,8 @@ struct ClientPixels {
 ClientPixels ClientFramebuffer(Window* window);
 // The framebuffer changed: the backend shows it (SDL: at once, with the menu bar above).
 void PresentClient(Window* window);
+// Only this part of the framebuffer changed since the last showing (the window context's
+// blits): the backend takes over just that part, then shows the window.
+void PresentClientRect(Window* window, const WindowRect& changed);
 
 }  // namespace plat

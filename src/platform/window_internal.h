@@ -24,6 +24,9 @@ struct Window {
   bool paint_due = false;
   std::map<std::string, void*, std::less<>> props;
   std::vector<uint32_t> pixels;  // the client framebuffer (main window only)
+  // What changed in it since the backend last took the pixels over: all, or a rectangle.
+  bool upload_all = true;
+  WindowRect upload;
 };
 
 struct MenuEntry {

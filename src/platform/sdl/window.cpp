@@ -289,7 +289,17 @@ void Render() {
   auto& info = sdl::MainWindow();
   if (!info.renderer || !S().main) return;
   UpdateLayout();
-  SDL_UpdateTexture(S().client, nullptr, S().main->pixels.data(), kClientWidth * 4);
+  // Only what changed is taken over; a redraw for the bar, a dialog or an expose takes nothing.
+  Window* w = S().main;
+  if (w->upload_all) {
+    SDL_UpdateTexture(S().client, nullptr, w->pixels.data(), kClientWidth * 4);
+  } else if (w->upload.left < w->upload.right && w->upload.top < w->upload.bottom) {
+    SDL_Rect part{w->upload.left, w->upload.top, w->upload.right - w->upload.left, w->upload.bottom - w->upload.top};
+    SDL_UpdateTexture(S().client, &part, w->pixels.data() + size_t(part.y) * kClientWidth + size_t(part.x),
+                      kClientWidth * 4);
+  }
+  w->upload_all = false;
+  w->upload = {};
   ImGui_ImplSDLRenderer_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
