@@ -5,6 +5,7 @@
 #include "app/engine_parts.h"
 #include "app/shell/shell_hooks.h"
 #include "app/win_main.h"
+#include "draw/screen_objects.h"
 #include "platform/text.h"
 #include "script/debug_window.h"
 #include "script/variables.h"
@@ -31,12 +32,41 @@ void EnumerateFonts(plat::Window*, uint8_t char_set, FontEnumProc proc, intptr_t
       reinterpret_cast<intptr_t>(&context));
 }
 
+// The window object as the entry and the frame step reach it.
+class WindowObjectAdapter : public WindowObjectPart {
+ public:
+  void Attach(plat::Window* window) override { object_.Attach(window); }
+  void SetBackgroundColor(uint32_t argb) override { object_.SetBackgroundColor(argb); }
+  void Present() override { object_.Present(nullptr, 0); }
+  // The window's paint: everything again, at once.
+  void Repaint() {
+    object_.Invalidate(nullptr);
+    object_.Present(nullptr, 1);
+  }
+
+ private:
+  WindowObject object_;
+};
+
+WindowObjectAdapter* g_window_object_adapter = nullptr;  // lives until the process ends
+
+WindowObjectPart* CreateWindowObject() {
+  if (!g_window_object_adapter) g_window_object_adapter = new WindowObjectAdapter;
+  return g_window_object_adapter;
+}
+
+void RepaintWindowObject() {
+  if (g_window_object_adapter) g_window_object_adapter->Repaint();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   g_shell_hooks.show_variable_window = ShowVariableWindow;
   g_engine_parts.release_variable_snapshot = ClearVariableSnapshot;
   g_engine_parts.enumerate_fonts = EnumerateFonts;
+  g_engine_parts.create_window_object = CreateWindowObject;
+  g_shell_hooks.repaint_window_object = RepaintWindowObject;
   SetProcessCommandLine(BuildCommandLine(argc, argv));
   return WinMain(nullptr, nullptr, ProcessCommandLine().c_str(), 1);
 }
