@@ -151,7 +151,7 @@ DibBitmap BitmapOf(const DibPicture& p) {
   DibBitmap b;
   b.header = p.header;
   b.colours.resize(size_t(p.colour_count));
-  std::memcpy(b.colours.data(), p.colours, b.colours.size() * 4);
+  if (!b.colours.empty()) std::memcpy(b.colours.data(), p.colours, b.colours.size() * 4);
   b.bits.assign(p.pixels, p.pixels + p.row_size() * p.rows());
   return b;
 }
@@ -181,7 +181,12 @@ plat::DisplaySurface* CreateFromPicture(plat::DisplayObject* direct_draw, const 
   request.caps = (caps & plat::kCapsTexture) ? plat::kCapsTexture : caps | plat::kCapsOffscreenPlain;
   plat::DisplaySurface* surface = nullptr;
   if (plat::CreateSurface(direct_draw, request, &surface) != plat::kDisplayOk) return nullptr;
-  CopyPicture(surface, p);
+  try {
+    CopyPicture(surface, p);
+  } catch (...) {
+    plat::ReleaseSurface(surface);
+    throw;
+  }
   return surface;
 }
 
