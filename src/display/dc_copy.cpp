@@ -19,13 +19,11 @@ uint32_t ReadRgb(const PixelSource& s, const uint8_t* row, int32_t x) {
     }
     case 16: {
       uint32_t p = uint32_t(row[2 * x]) | uint32_t(row[2 * x + 1]) << 8;
-      if (s.green_mask == 0x07E0)
-        return Expand5((p >> 11) & 31) << 16 | Expand6((p >> 5) & 63) << 8 | Expand5(p & 31);
+      if (s.green_mask == 0x07E0) return Expand5((p >> 11) & 31) << 16 | Expand6((p >> 5) & 63) << 8 | Expand5(p & 31);
       return Expand5((p >> 10) & 31) << 16 | Expand5((p >> 5) & 31) << 8 | Expand5(p & 31);
     }
     case 24: return uint32_t(row[3 * x + 2]) << 16 | uint32_t(row[3 * x + 1]) << 8 | row[3 * x];
-    default:
-      return uint32_t(row[4 * x + 2]) << 16 | uint32_t(row[4 * x + 1]) << 8 | row[4 * x];
+    default: return uint32_t(row[4 * x + 2]) << 16 | uint32_t(row[4 * x + 1]) << 8 | row[4 * x];
   }
 }
 
@@ -39,9 +37,7 @@ void WriteRgb(const plat::DisplayDc& d, uint8_t* row, int32_t x, uint32_t rgb) {
       row[2 * x + 1] = uint8_t(p >> 8);
       break;
     }
-    case 24:
-      row[3 * x] = uint8_t(b), row[3 * x + 1] = uint8_t(g), row[3 * x + 2] = uint8_t(r);
-      break;
+    case 24: row[3 * x] = uint8_t(b), row[3 * x + 1] = uint8_t(g), row[3 * x + 2] = uint8_t(r); break;
     default:
       row[4 * x] = uint8_t(b), row[4 * x + 1] = uint8_t(g), row[4 * x + 2] = uint8_t(r), row[4 * x + 3] = 0xFF;
       break;

@@ -27,6 +27,4 @@ struct PaletteEntry {
 };
 
 // Bytes per stored row: whole 32-bit words.
-inline int64_t DibRowSize(int32_t width, int32_t bit_count) {
-  return (int64_t(width) * bit_count + 31) / 32 * 4;
-}
+inline int64_t DibRowSize(int32_t width, int32_t bit_count) { return (int64_t(width) * bit_count + 31) / 32 * 4; }

@@ -286,9 +286,10 @@ plat::DisplaySurface* surface_restore(RestorableSurface* record) {
       break;
     }
     case kRestorableDib:
-      LoadPicture(record,
-                  MemoryPicture(static_cast<const DibInfoHeader*>(record->source), static_cast<const uint8_t*>(record->name)),
-                  183, "DIB");
+      LoadPicture(
+          record,
+          MemoryPicture(static_cast<const DibInfoHeader*>(record->source), static_cast<const uint8_t*>(record->name)),
+          183, "DIB");
       break;
     default: break;
   }
@@ -348,8 +349,8 @@ int32_t CopyBmp24ToSurface32(plat::DisplaySurface* surface, const uint8_t* image
   return CopyChecked(surface, ParseBmp(image, size), 24, Copy24To32);
 }
 
-int32_t CopyBitmapToSurface(plat::DisplaySurface* surface, const DibBitmap* bitmap, int32_t x, int32_t y,
-                            int32_t width, int32_t height) {
+int32_t CopyBitmapToSurface(plat::DisplaySurface* surface, const DibBitmap* bitmap, int32_t x, int32_t y, int32_t width,
+                            int32_t height) {
   if (!bitmap || !surface) return plat::kDisplayFailed;
   plat::RestoreSurface(surface);
   plat::DisplayDc* memory = plat::CreateMemoryDc();
@@ -360,8 +361,12 @@ int32_t CopyBitmapToSurface(plat::DisplaySurface* surface, const DibBitmap* bitm
   int64_t row_size = DibRowSize(h.width, h.bit_count);
   bool whole = HeaderUsable(h) && bitmap->bits.size() >= uint64_t(row_size) * uint64_t(rows);
   if (whole) {
-    *memory = {const_cast<uint8_t*>(bitmap->bits.data()) + (h.height > 0 ? (rows - 1) * row_size : 0), h.width, rows,
-               int32_t(h.height > 0 ? -row_size : row_size), h.bit_count, 0x03E0};
+    *memory = {const_cast<uint8_t*>(bitmap->bits.data()) + (h.height > 0 ? (rows - 1) * row_size : 0),
+               h.width,
+               rows,
+               int32_t(h.height > 0 ? -row_size : row_size),
+               h.bit_count,
+               0x03E0};
   }
   if (width == 0) width = h.width;
   if (height == 0) height = rows;

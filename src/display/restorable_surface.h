@@ -22,9 +22,9 @@ enum RestorableKind : int32_t {
 struct RestorableSurface {
   int32_t kind = kRestorableFree;
   plat::DisplaySurface* surface = nullptr;  // null until made
-  const void* source = nullptr;  // kind 2: the Source; kind 3: the DIB's header and colour table
-  const void* name = nullptr;    // kinds 1 and 2: the NUL-terminated path or entry name;
-                                 // kind 3: the pixels, or null for pixels behind the colour table
+  const void* source = nullptr;             // kind 2: the Source; kind 3: the DIB's header and colour table
+  const void* name = nullptr;               // kinds 1 and 2: the NUL-terminated path or entry name;
+                                            // kind 3: the pixels, or null for pixels behind the colour table
   plat::DisplayObject* direct_draw = nullptr;
   PaletteEntry* palette = nullptr;  // 256 entries refilled at every load, or null
   uint16_t palette_first = 0, palette_count = 0;
@@ -79,8 +79,8 @@ struct DibBitmap {
 // Copies the bitmap's block at (x, y) (width or height 0: the bitmap's) to the surface's
 // top-left corner through the surface's drawing context. 0x80004005 without bitmap or surface;
 // otherwise the result of taking the surface's context.
-int32_t CopyBitmapToSurface(plat::DisplaySurface* surface, const DibBitmap* bitmap, int32_t x, int32_t y,
-                            int32_t width, int32_t height);
+int32_t CopyBitmapToSurface(plat::DisplaySurface* surface, const DibBitmap* bitmap, int32_t x, int32_t y, int32_t width,
+                            int32_t height);
 
 // Colours first .. first + count - 1 of the picture's colour table (clamped to the table and to
 // 256 entries); the flags of entries 0-9 and 246-255 become 0x40, the others 0.

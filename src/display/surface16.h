@@ -11,7 +11,6 @@
 #include "display/dib_info.h"
 #include "platform/display.h"
 
-
 // Largest bitmap made, in pixels either way.
 constexpr int32_t kMaxDib16Dimension = 16384;
 

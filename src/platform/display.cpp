@@ -191,14 +191,15 @@ DisplayResult CreateSurface(DisplayObject* object, const SurfaceRequest& request
   if (caps & kCapsPrimarySurface) {
     r = Fault(DisplayCall::CreatePrimary);
     bool chain = (caps & kCapsFlip) != 0;
-    if (r == kDisplayOk && chain && (!object->full_screen || !(request.flags & kDescBackBufferCount) ||
-                                     request.back_buffers < 1))
+    if (r == kDisplayOk && chain &&
+        (!object->full_screen || !(request.flags & kDescBackBufferCount) || request.back_buffers < 1))
       r = kDisplayInvalidParams;  // a flip chain needs full screen and a back buffer
   } else {
     width = (request.flags & kDescWidth) ? request.width : 0;
     height = (request.flags & kDescHeight) ? request.height : 0;
-    r = (width <= 0 || height <= 0 || int64_t(width) * height > (int64_t(1) << 26)) ? kDisplayInvalidParams
-                                                                                     : Fault(DisplayCall::CreateOffscreen);
+    r = (width <= 0 || height <= 0 || int64_t(width) * height > (int64_t(1) << 26))
+            ? kDisplayInvalidParams
+            : Fault(DisplayCall::CreateOffscreen);
   }
   LogCall("display", "surface caps " + Hex(caps) + " " + std::to_string(width) + "x" + std::to_string(height) + " -> " +
                          ResultText(r));
@@ -279,8 +280,8 @@ DisplayResult GetSurfaceDc(DisplaySurface* surface, DisplayDc** out) {
   if (!surface) return kDisplayInvalidParams;
   DisplayResult r = surface->lost ? kDisplaySurfaceLost : Fault(DisplayCall::GetDc);
   if (r != kDisplayOk) return r;
-  surface->dc = DisplayDc{surface->pixels.data(), surface->width, surface->height, surface->pitch, surface->bits,
-                          surface->bits == 16 ? 0x07E0u : 0u};
+  surface->dc = DisplayDc{surface->pixels.data(), surface->width, surface->height,
+                          surface->pitch,         surface->bits,  surface->bits == 16 ? 0x07E0u : 0u};
   ++surface->dc_uses;
   *out = &surface->dc;
   return kDisplayOk;

@@ -33,7 +33,8 @@ class DisplayTest : public support::EngineTest {
     EngineTest::TearDown();
   }
 
-  static constexpr uint32_t kWindowStyle = plat::kWsCaption | plat::kWsSysMenu | plat::kWsMinimizeBox | plat::kWsVisible;
+  static constexpr uint32_t kWindowStyle =
+      plat::kWsCaption | plat::kWsSysMenu | plat::kWsMinimizeBox | plat::kWsVisible;
 
   // The next box must contain the text (UTF-8).
   static void ExpectBox(const std::string& text) { plat::headless::QueueMessageBoxAnswer(plat::kIdOk, text); }

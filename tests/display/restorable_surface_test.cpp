@@ -152,7 +152,7 @@ TEST_F(RestorableTest, EightBitRowsCopyTheWidthAndStepBackByTheirPaddedSize) {
 
 TEST_F(RestorableTest, TwentyFourBitPixelsBecomeWordsOnAThirtyTwoBitSurface) {
   Open(32);
-  Dib d = MakeDib(5, 2, 24);  // rows of 16 bytes
+  Dib d = MakeDib(5, 2, 24);                                            // rows of 16 bytes
   d.pixels()[16] = 0x11, d.pixels()[17] = 0x22, d.pixels()[18] = 0x33;  // the top row's first pixel
   plat::DisplaySurface* s = CreateSurfaceFromDib(object, d.info(), nullptr, 0);
   ASSERT_NE(s, nullptr);
@@ -226,10 +226,10 @@ TEST_F(RestorableTest, BmpImagesAreCheckedBeforeAnyPixelIsCopied) {
 
   std::vector<std::vector<uint8_t>> bad;
   bad.push_back(std::vector<uint8_t>(bmp.begin(), bmp.end() - 1));  // a row short
-  bad.push_back(bmp), bad.back()[0] = 'X';                           // no "BM"
-  bad.push_back(bmp), bad.back()[14 + 4] = 0;                        // width 0
-  bad.push_back(bmp), bad.back()[14 + 14] = 7;                       // 7 bits per pixel
-  bad.push_back(bmp), bad.back()[14 + 9] = 0x7F;                     // a huge height
+  bad.push_back(bmp), bad.back()[0] = 'X';                          // no "BM"
+  bad.push_back(bmp), bad.back()[14 + 4] = 0;                       // width 0
+  bad.push_back(bmp), bad.back()[14 + 14] = 7;                      // 7 bits per pixel
+  bad.push_back(bmp), bad.back()[14 + 9] = 0x7F;                    // a huge height
   bad.push_back(std::vector<uint8_t>(bmp.begin(), bmp.begin() + 20));
   for (const std::vector<uint8_t>& image : bad) {
     EXPECT_EQ(CreateSurfaceFromBmp(object, image.data(), image.size(), 0), nullptr);

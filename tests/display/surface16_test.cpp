@@ -192,8 +192,7 @@ TEST_P(Surface16Test, MissingParametersAreAllZeroAndTheCallersBlockStaysAsItWas)
 }
 
 TEST_P(Surface16Test, RefusedOperationsDrawNothing) {
-  SurfacePtr dst = MakeSurface(4, 4), src = MakeSurface(4, 4), small_mask = MakeSurface(2, 2),
-             mask = MakeSurface(4, 4);
+  SurfacePtr dst = MakeSurface(4, 4), src = MakeSurface(4, 4), small_mask = MakeSurface(2, 2), mask = MakeSurface(4, 4);
   Paint(*src, [](int32_t, int32_t) { return uint16_t(0x7FFF); });
   BlitParams p;
   EXPECT_EQ(dst->Blt(0, 0, nullptr, nullptr, nullptr, &p), 0);

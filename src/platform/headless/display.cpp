@@ -35,8 +35,7 @@ DisplayResult HeadlessFault(DisplayCall call, const DisplayModeInfo* mode) {
     case DisplayCall::CreateObject: return f.create_object ? kDisplayNoDriver : kDisplayOk;
     case DisplayCall::NormalLevel: return f.normal_level ? kDisplayFailed : kDisplayOk;
     case DisplayCall::ExclusiveLevel: return f.exclusive_level ? kDisplayFailed : kDisplayOk;
-    case DisplayCall::SetMode:
-      return mode && f.refused_depths.count(mode->bits) ? kDisplayUnsupportedMode : kDisplayOk;
+    case DisplayCall::SetMode: return mode && f.refused_depths.count(mode->bits) ? kDisplayUnsupportedMode : kDisplayOk;
     case DisplayCall::CreatePrimary: return f.primary ? kDisplayFailed : kDisplayOk;
     case DisplayCall::GetAttached: return f.attached ? kDisplayFailed : kDisplayOk;
     case DisplayCall::CreateOffscreen: return f.offscreen ? kDisplayFailed : kDisplayOk;
@@ -103,9 +102,9 @@ bool HeadlessProbe(DxProbe probe) { return probe != DxProbe::LoadD3D8 && !H().fa
 }  // namespace
 
 const DisplayOps kHeadlessDisplayOps = {
-    HeadlessDrivers,    HeadlessModes,         HeadlessFault,        HeadlessEnter,       HeadlessLeave,
-    HeadlessApplyStyle, HeadlessWindowRect,    HeadlessSetWindowRect, HeadlessClientOrigin, HeadlessDesktopMode,
-    HeadlessProbe,
+    HeadlessDrivers,      HeadlessModes,       HeadlessFault,      HeadlessEnter,
+    HeadlessLeave,        HeadlessApplyStyle,  HeadlessWindowRect, HeadlessSetWindowRect,
+    HeadlessClientOrigin, HeadlessDesktopMode, HeadlessProbe,
 };
 
 namespace headless {

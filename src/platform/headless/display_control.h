@@ -33,8 +33,8 @@ struct DisplayFaults {
   bool get_dc = false;
   bool restore = false;
   bool memory_dc = false;  // no memory context can be made
-  int32_t lock_busy = 0;  // Lock answers "still drawing" this many times before it works
-  bool lock = false;      // Lock fails outright
+  int32_t lock_busy = 0;   // Lock answers "still drawing" this many times before it works
+  bool lock = false;       // Lock fails outright
   std::set<DxProbe> failing_probes;
 };
 

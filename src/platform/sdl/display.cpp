@@ -125,7 +125,7 @@ bool SdlProbe(DxProbe probe) { return probe != DxProbe::LoadD3D8; }
 }  // namespace
 
 const DisplayOps kSdlDisplayOps = {
-    SdlDrivers,    SdlModes,      SdlFault,         SdlEnter,        SdlLeave,       SdlApplyStyle,
+    SdlDrivers,    SdlModes,         SdlFault,        SdlEnter,       SdlLeave, SdlApplyStyle,
     SdlWindowRect, SdlSetWindowRect, SdlClientOrigin, SdlDesktopMode, SdlProbe,
 };
 
