@@ -1,5 +1,8 @@
 # Helpers that keep each folder's CMakeLists.txt to a few lines.
 
+# The leak suppressions for system libraries, compiled into every test program.
+set(QUORAL_SANITIZER_DEFAULTS ${PROJECT_SOURCE_DIR}/tests/sanitizer_defaults.cpp)
+
 # quoral_library(NAME DIRS dir... DEPS target...): a static library of every .cpp in the dirs.
 function(quoral_library name)
   cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
@@ -22,8 +25,8 @@ function(quoral_test_suite name)
     return()
   endif()
   file(GLOB sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
-  add_executable(${name} ${sources})
+  add_executable(${name} ${sources} ${QUORAL_SANITIZER_DEFAULTS})
   target_link_libraries(${name} PRIVATE test_support ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QUORAL_BACKEND=headless;QUORAL_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT "QUORAL_BACKEND=headless")
 endfunction()

@@ -19,8 +19,7 @@ bool Rewriting() {
 }
 
 std::filesystem::path GoldenPath(const std::string& name) {
-  const char* source = std::getenv("QUORAL_SOURCE_DIR");
-  return std::filesystem::path(source ? source : ".") / "tests" / "golden" / name;
+  return std::filesystem::path(QUORAL_SOURCE_DIR) / "tests" / "golden" / name;
 }
 
 bool ReadBytes(const std::filesystem::path& path, std::string& out) {

@@ -26,6 +26,12 @@ struct ExceptionHandle {
   void Clear();
 };
 
+// Control flow across nested waits, thrown by value: 0 back to the title, 1 load the chosen
+// slot, 2 rewind request, 3 message font changed.
+struct ScriptException {
+  int32_t code = 0;
+};
+
 // Builds the record the way a throw site does and throws it.
 [[noreturn]] void ThrowException(const char* source, int line, int type, const char* format, ...)
     QUORAL_PRINTF(4, 5);

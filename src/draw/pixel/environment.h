@@ -1,0 +1,34 @@
+// The drawing framework's process-wide singleton: the processor's MMX and 3DNow! flags, which
+// every pixel operation reads at each call, and the 8-bit scratch mask text is rendered into.
+#pragma once
+
+#include <cstdint>
+
+class DibSurface;
+
+class Environment {
+ public:
+  // The singleton, made on the first call (null only when it cannot be allocated). The flags
+  // follow plat::GetCpuFeatures, so a test override of the features reaches the plain forms.
+  static Environment* Get();
+
+  // An 8-bit surface at least w x h; a larger request replaces it with one of exactly w x h.
+  // Null when it cannot be made (none is kept then).
+  DibSurface* GetScratchMask(int32_t width, int32_t height);
+
+  int32_t mmx() const { return mmx_; }
+  int32_t amd3dnow() const { return amd3dnow_; }
+
+  ~Environment();
+
+ private:
+  Environment() = default;
+  void ReadFeatures();
+
+  DibSurface* scratch_mask_ = nullptr;
+  int32_t mmx_ = 0;
+  int32_t amd3dnow_ = 0;
+};
+
+int HasMmx();
+int HasAmd3DNow();

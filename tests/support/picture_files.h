@@ -1,0 +1,41 @@
+// Picture files made in code for the decoder tests: PNG of any colour type and depth (through
+// libpng), TIFF in strips (through libtiff, into memory) and BMP (by hand).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace support {
+
+struct PngSpec {
+  uint32_t width = 0, height = 0;
+  int bit_depth = 8;
+  int color_type = 0;  // PNG_COLOR_TYPE_*
+  bool interlace = false;
+  std::vector<uint8_t> rows;        // packed rows as libpng expects them, top row first
+  std::vector<uint8_t> palette;     // r, g, b triples
+  std::vector<uint8_t> trns_alpha;  // palette alphas
+  bool trns_color = false;          // tRNS with the colour below (grey / RGB)
+  uint16_t trns_grey = 0, trns_r = 0, trns_g = 0, trns_b = 0;
+};
+std::vector<uint8_t> EncodePngSpec(const PngSpec& spec);
+
+struct TiffSpec {
+  uint32_t width = 0, height = 0;
+  uint16_t bits_per_sample = 8;
+  uint16_t samples_per_pixel = 1;
+  uint16_t photometric = 1;     // PHOTOMETRIC_*
+  uint32_t rows_per_strip = 0;  // 0: one strip
+  uint16_t compression = 1;     // COMPRESSION_*
+  uint16_t planar = 1;
+  bool alpha = false;              // the last sample is unassociated alpha
+  std::vector<uint8_t> rows;       // packed rows, top row first (all planes after another when planar)
+  std::vector<uint16_t> colormap;  // red, green, blue arrays after each other
+};
+std::vector<uint8_t> EncodeTiff(const TiffSpec& spec);
+
+// A BMP file image: "BM" file header, 40-byte info header, colour entries, bottom-up rows.
+std::vector<uint8_t> EncodeBmp(int32_t width, int32_t height, uint16_t bit_count, const std::vector<uint32_t>& colors,
+                               const std::vector<uint8_t>& rows_bottom_up);
+
+}  // namespace support
