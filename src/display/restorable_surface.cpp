@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,11 +13,11 @@
 #include "app/base/exception.h"
 #include "archive/source.h"
 #include "display/dc_copy.h"
+#include "draw/picture_decoders.h"
 #include "platform/byte_reader.h"
 #include "platform/files.h"
 
 RestorableSurface g_surface_registry[kSurfaceRegistrySize];
-PngToDib g_png_to_dib = nullptr;
 
 namespace {
 
@@ -25,7 +26,7 @@ constexpr uint64_t kMaxPictureFile = uint64_t(1) << 28;
 
 // A picture ready to copy: the header, its colour table and its rows.
 struct DibPicture {
-  DibInfoHeader header;
+  plat::BitmapInfoHeader header;
   const uint8_t* colours = nullptr;  // RgbQuad entries
   int32_t colour_count = 0;
   const uint8_t* pixels = nullptr;
@@ -38,13 +39,13 @@ struct DibPicture {
 };
 
 // Colour entries the header announces (bit-field masks count as three).
-int32_t ColourEntries(const DibInfoHeader& h) {
+int32_t ColourEntries(const plat::BitmapInfoHeader& h) {
   if (h.compression == 3) return 3;
   if (h.bit_count <= 8) return h.clr_used ? int32_t(std::min<uint32_t>(h.clr_used, 256)) : 1 << h.bit_count;
   return int32_t(std::min<uint32_t>(h.clr_used, 256));
 }
 
-bool HeaderUsable(const DibInfoHeader& h) {
+bool HeaderUsable(const plat::BitmapInfoHeader& h) {
   int64_t rows = h.height < 0 ? -int64_t(h.height) : h.height;
   bool depth = h.bit_count == 1 || h.bit_count == 4 || h.bit_count == 8 || h.bit_count == 16 || h.bit_count == 24 ||
                h.bit_count == 32;
@@ -53,8 +54,8 @@ bool HeaderUsable(const DibInfoHeader& h) {
          compression && h.clr_used <= 256;
 }
 
-DibInfoHeader ReadHeader(plat::ByteReader& r) {
-  DibInfoHeader h;
+plat::BitmapInfoHeader ReadHeader(plat::ByteReader& r) {
+  plat::BitmapInfoHeader h;
   h.size = r.U32();
   h.width = r.I32();
   h.height = r.I32();
@@ -100,7 +101,7 @@ std::optional<DibPicture> ParseBmp(const uint8_t* image, size_t size) {
 }
 
 // A DIB in the program's own memory: the header is trusted to be followed by its table.
-std::optional<DibPicture> MemoryPicture(const DibInfoHeader* info, const uint8_t* pixels) {
+std::optional<DibPicture> MemoryPicture(const plat::BitmapInfoHeader* info, const uint8_t* pixels) {
   if (!info || !HeaderUsable(*info)) return std::nullopt;
   DibPicture p;
   p.header = *info;
@@ -211,11 +212,11 @@ bool IsPng(std::string_view name) {
   return ext.size() == 4 && (ext[1] | 0x20) == 'p' && (ext[2] | 0x20) == 'n' && (ext[3] | 0x20) == 'g';
 }
 
-// The picture of a file image: a PNG through the decoder, anything else as a BMP file.
-std::optional<DibPicture> PictureOfImage(const uint8_t* bytes, size_t size, bool png, std::vector<uint8_t>& dib) {
+// The picture of a file image: a PNG through the decoder (which keeps the packed DIB), anything
+// else as a BMP file.
+std::optional<DibPicture> PictureOfImage(const uint8_t* bytes, size_t size, bool png, DibBlock& dib) {
   if (!png) return ParseBmp(bytes, size);
-  if (!g_png_to_dib) return std::nullopt;
-  dib = g_png_to_dib(bytes, size);
+  dib = DecodePNG(bytes, size);
   return ParsePicture(dib.data(), dib.size(), 0, 0);
 }
 
@@ -261,7 +262,8 @@ plat::DisplaySurface* surface_restore(RestorableSurface* record) {
     case kRestorableFile: {
       std::string_view path = NameOf(*record);
       bool png = IsPng(path);
-      std::vector<uint8_t> bytes, dib;
+      std::vector<uint8_t> bytes;
+      DibBlock dib;
       std::optional<std::string> found = plat::FindPathNoCase(path);
       std::optional<DibPicture> picture;
       if (found && plat::ReadWholeFile(*found, bytes, kMaxPictureFile))
@@ -271,32 +273,29 @@ plat::DisplaySurface* surface_restore(RestorableSurface* record) {
     }
     case kRestorableEntry: {
       std::string_view name = NameOf(*record);
-      bool png = IsPng(name);
-      uint32_t size = 0;
-      uint8_t* data = SourceLoadFile(static_cast<Source*>(const_cast<void*>(record->source)), name, {}, &size);
-      std::vector<uint8_t> dib;
-      std::optional<DibPicture> picture = PictureOfImage(data, size, png, dib);
-      try {
-        LoadPicture(record, picture, png ? 104 : 117, name);
-      } catch (...) {
-        delete[] data;
-        throw;
+      auto* source = static_cast<Source*>(const_cast<void*>(record->source));
+      if (IsPng(name)) {
+        DibBlock dib = LoadPNGFromSource(source, name);
+        LoadPicture(record, ParsePicture(dib.data(), dib.size(), 0, 0), 104, name);
+        break;
       }
-      delete[] data;
+      uint32_t size = 0;
+      std::unique_ptr<uint8_t[]> data(SourceLoadFile(source, name, {}, &size));
+      LoadPicture(record, ParseBmp(data.get(), size), 117, name);
       break;
     }
     case kRestorableDib:
-      LoadPicture(
-          record,
-          MemoryPicture(static_cast<const DibInfoHeader*>(record->source), static_cast<const uint8_t*>(record->name)),
-          183, "DIB");
+      LoadPicture(record,
+                  MemoryPicture(static_cast<const plat::BitmapInfoHeader*>(record->source),
+                                static_cast<const uint8_t*>(record->name)),
+                  183, "DIB");
       break;
     default: break;
   }
   return record->surface;
 }
 
-plat::DisplaySurface* CreateSurfaceFromDib(plat::DisplayObject* direct_draw, const DibInfoHeader* info,
+plat::DisplaySurface* CreateSurfaceFromDib(plat::DisplayObject* direct_draw, const plat::BitmapInfoHeader* info,
                                            const uint8_t* pixels, uint32_t caps) {
   std::optional<DibPicture> p = MemoryPicture(info, pixels);
   return p ? CreateFromPicture(direct_draw, *p, caps) : nullptr;
@@ -308,7 +307,7 @@ plat::DisplaySurface* CreateSurfaceFromBmp(plat::DisplayObject* direct_draw, con
   return p ? CreateFromPicture(direct_draw, *p, caps) : nullptr;
 }
 
-void ReloadSurfaceFromDib(plat::DisplaySurface* surface, const DibInfoHeader* info, const uint8_t* pixels) {
+void ReloadSurfaceFromDib(plat::DisplaySurface* surface, const plat::BitmapInfoHeader* info, const uint8_t* pixels) {
   std::optional<DibPicture> p = MemoryPicture(info, pixels);
   if (p && surface) CopyPicture(surface, *p);
 }
@@ -330,13 +329,13 @@ int32_t CopyChecked(plat::DisplaySurface* surface, const std::optional<DibPictur
 
 }  // namespace
 
-int32_t CopyDib8ToSurface(plat::DisplaySurface* surface, const DibInfoHeader* info, const uint8_t* pixels) {
+int32_t CopyDib8ToSurface(plat::DisplaySurface* surface, const plat::BitmapInfoHeader* info, const uint8_t* pixels) {
   return CopyChecked(surface, MemoryPicture(info, pixels), 8, Copy8);
 }
-int32_t CopyDib24ToSurface24(plat::DisplaySurface* surface, const DibInfoHeader* info, const uint8_t* pixels) {
+int32_t CopyDib24ToSurface24(plat::DisplaySurface* surface, const plat::BitmapInfoHeader* info, const uint8_t* pixels) {
   return CopyChecked(surface, MemoryPicture(info, pixels), 24, Copy24To24);
 }
-int32_t CopyDib24ToSurface32(plat::DisplaySurface* surface, const DibInfoHeader* info, const uint8_t* pixels) {
+int32_t CopyDib24ToSurface32(plat::DisplaySurface* surface, const plat::BitmapInfoHeader* info, const uint8_t* pixels) {
   return CopyChecked(surface, MemoryPicture(info, pixels), 24, Copy24To32);
 }
 int32_t CopyBmp8ToSurface(plat::DisplaySurface* surface, const uint8_t* image, size_t size) {
@@ -353,10 +352,10 @@ int32_t CopyBitmapToSurface(plat::DisplaySurface* surface, const DibBitmap* bitm
                             int32_t height) {
   if (!bitmap || !surface) return plat::kDisplayFailed;
   plat::RestoreSurface(surface);
-  plat::DisplayDc* memory = plat::CreateMemoryDc();
+  plat::DisplayDc* memory = plat::CreateDisplayMemoryDc();
   if (!memory) ThrowException("ddutl.cpp", 923, 0, "CreateCompatibleDC: DC failed");
   // The bitmap selected into the memory context.
-  const DibInfoHeader& h = bitmap->header;
+  const plat::BitmapInfoHeader& h = bitmap->header;
   int32_t rows = h.height < 0 ? -h.height : h.height;
   int64_t row_size = DibRowSize(h.width, h.bit_count);
   bool whole = HeaderUsable(h) && bitmap->bits.size() >= uint64_t(row_size) * uint64_t(rows);
@@ -381,11 +380,11 @@ int32_t CopyBitmapToSurface(plat::DisplaySurface* surface, const DibBitmap* bitm
     }
     plat::ReleaseSurfaceDc(surface, target);
   }
-  plat::DeleteMemoryDc(memory);
+  plat::DeleteDisplayMemoryDc(memory);
   return r;
 }
 
-void PaletteFromDib(const DibInfoHeader* info, PaletteEntry* palette, int32_t first, int32_t count) {
+void PaletteFromDib(const plat::BitmapInfoHeader* info, PaletteEntry* palette, int32_t first, int32_t count) {
   std::optional<DibPicture> p = MemoryPicture(info, nullptr);
   if (p && palette) FillPalette(*p, palette, first, count);
 }

@@ -44,26 +44,21 @@ void RestoreLostSurfaces();
 // (left as they were when the picture cannot be read); refills the palette.
 plat::DisplaySurface* surface_restore(RestorableSurface* record);
 
-// The PNG decoder, filled at start by the picture layer: the packed DIB (header, colour
-// table, bottom-up rows) of a PNG file image, or empty. Left empty, PNG pictures cannot load.
-using PngToDib = std::vector<uint8_t> (*)(const uint8_t* bytes, size_t size);
-extern PngToDib g_png_to_dib;
-
 // info is a trusted header followed by its colour table; pixels null: right behind it.
-plat::DisplaySurface* CreateSurfaceFromDib(plat::DisplayObject* direct_draw, const DibInfoHeader* info,
+plat::DisplaySurface* CreateSurfaceFromDib(plat::DisplayObject* direct_draw, const plat::BitmapInfoHeader* info,
                                            const uint8_t* pixels, uint32_t caps);
 // A whole BMP file of size bytes; null when DirectDraw refuses, or the image is not a BMP.
 plat::DisplaySurface* CreateSurfaceFromBmp(plat::DisplayObject* direct_draw, const uint8_t* image, size_t size,
                                            uint32_t caps);
-void ReloadSurfaceFromDib(plat::DisplaySurface* surface, const DibInfoHeader* info, const uint8_t* pixels);
+void ReloadSurfaceFromDib(plat::DisplaySurface* surface, const plat::BitmapInfoHeader* info, const uint8_t* pixels);
 // False (the surface untouched) when the image is not a BMP.
 bool ReloadSurfaceFromBmp(plat::DisplaySurface* surface, const uint8_t* image, size_t size);
 
 // Direct copies into a locked surface, the picture's top row first; each row is cut to the
 // surface. They return the lock's result (0 when copied).
-int32_t CopyDib8ToSurface(plat::DisplaySurface* surface, const DibInfoHeader* info, const uint8_t* pixels);
-int32_t CopyDib24ToSurface24(plat::DisplaySurface* surface, const DibInfoHeader* info, const uint8_t* pixels);
-int32_t CopyDib24ToSurface32(plat::DisplaySurface* surface, const DibInfoHeader* info, const uint8_t* pixels);
+int32_t CopyDib8ToSurface(plat::DisplaySurface* surface, const plat::BitmapInfoHeader* info, const uint8_t* pixels);
+int32_t CopyDib24ToSurface24(plat::DisplaySurface* surface, const plat::BitmapInfoHeader* info, const uint8_t* pixels);
+int32_t CopyDib24ToSurface32(plat::DisplaySurface* surface, const plat::BitmapInfoHeader* info, const uint8_t* pixels);
 // The same from BMP file images; kDisplayInvalidParams for an image that is not a BMP of
 // that depth.
 int32_t CopyBmp8ToSurface(plat::DisplaySurface* surface, const uint8_t* image, size_t size);
@@ -72,8 +67,8 @@ int32_t CopyBmp24ToSurface32(plat::DisplaySurface* surface, const uint8_t* image
 
 // A DIB section: the header, its colour table and its rows, owned.
 struct DibBitmap {
-  DibInfoHeader header;
-  std::vector<RgbQuad> colours;
+  plat::BitmapInfoHeader header;
+  std::vector<plat::RgbQuad> colours;
   std::vector<uint8_t> bits;
 };
 // Copies the bitmap's block at (x, y) (width or height 0: the bitmap's) to the surface's
@@ -84,5 +79,5 @@ int32_t CopyBitmapToSurface(plat::DisplaySurface* surface, const DibBitmap* bitm
 
 // Colours first .. first + count - 1 of the picture's colour table (clamped to the table and to
 // 256 entries); the flags of entries 0-9 and 246-255 become 0x40, the others 0.
-void PaletteFromDib(const DibInfoHeader* info, PaletteEntry* palette, int32_t first, int32_t count);
+void PaletteFromDib(const plat::BitmapInfoHeader* info, PaletteEntry* palette, int32_t first, int32_t count);
 void PaletteFromBmp(const uint8_t* image, size_t size, PaletteEntry* palette, int32_t first, int32_t count);

@@ -19,7 +19,9 @@ int32_t Dib16::Create(int32_t width, int32_t height, int32_t) {
   bits_.reset();
   int64_t rows = height < 0 ? -int64_t(height) : height;
   if (width <= 0 || width > kMaxDib16Dimension || rows <= 0 || rows > kMaxDib16Dimension) return 0;
-  auto header = std::make_unique<DibInfoHeader>();
+  auto header = std::make_unique<plat::BitmapInfoHeader>();
+  header->size = 40;
+  header->planes = 1;
   header->bit_count = 16;
   header->width = width;
   header->height = height;

@@ -34,12 +34,12 @@ class Dib16 {
   int32_t Pitch() const;
   uint16_t* PixelAddress(int32_t x, int32_t y) const;
   uint8_t* bits() const { return bits_.get(); }
-  const DibInfoHeader* header() const { return header_.get(); }
+  const plat::BitmapInfoHeader* header() const { return header_.get(); }
   int32_t dc_uses() const { return dc_uses_; }
 
  private:
   std::unique_ptr<uint8_t[]> bits_;  // the DIB section
-  std::unique_ptr<DibInfoHeader> header_;
+  std::unique_ptr<plat::BitmapInfoHeader> header_;
   std::unique_ptr<plat::DisplayDc> dc_;
   int32_t dc_uses_ = 0;
 };

@@ -307,7 +307,7 @@ DisplayResult ColorFillSurface(DisplaySurface* surface, const DisplayRect* rect,
   return kDisplayOk;
 }
 
-DisplayDc* CreateMemoryDc() {
+DisplayDc* CreateDisplayMemoryDc() {
   if (Fault(DisplayCall::MemoryDc) != kDisplayOk) {
     LogCall("display", "memory dc -> failed");
     return nullptr;
@@ -315,7 +315,7 @@ DisplayDc* CreateMemoryDc() {
   return new DisplayDc;
 }
 
-void DeleteMemoryDc(DisplayDc* dc) { delete dc; }
+void DeleteDisplayMemoryDc(DisplayDc* dc) { delete dc; }
 
 DisplayResult SetSurfaceClipper(DisplaySurface* surface, DisplayClipper* clipper) {
   if (!surface) return kDisplayInvalidParams;

@@ -125,8 +125,8 @@ DisplayResult ReleaseSurfaceDc(DisplaySurface* surface, DisplayDc* dc);
 DisplayResult ColorFillSurface(DisplaySurface* surface, const DisplayRect* rect, uint32_t colour);
 // A memory context that a bitmap is selected into by filling its fields; null when none can
 // be made.
-DisplayDc* CreateMemoryDc();
-void DeleteMemoryDc(DisplayDc* dc);
+DisplayDc* CreateDisplayMemoryDc();
+void DeleteDisplayMemoryDc(DisplayDc* dc);
 DisplayResult SetSurfaceClipper(DisplaySurface* surface, DisplayClipper* clipper);
 
 DisplayResult CreateClipper(DisplayObject* object, DisplayClipper** out);

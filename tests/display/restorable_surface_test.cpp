@@ -10,13 +10,14 @@
 #include "display/display_device.h"
 #include "display_fixture.h"
 #include "platform/files.h"
+#include "support/picture_files.h"
 
 namespace {
 
 // A bottom-up DIB in one block: header, colour table, rows.
 struct Dib {
   std::vector<uint8_t> bytes;
-  const DibInfoHeader* info() const { return reinterpret_cast<const DibInfoHeader*>(bytes.data()); }
+  const plat::BitmapInfoHeader* info() const { return reinterpret_cast<const plat::BitmapInfoHeader*>(bytes.data()); }
   uint8_t* pixels() { return bytes.data() + 40 + 4 * colours; }
   int32_t colours = 0;
 };
@@ -27,7 +28,9 @@ Dib MakeDib(int32_t width, int32_t height, int32_t bits) {
   d.colours = bits == 8 ? 256 : 0;
   int64_t row = DibRowSize(width, bits);
   d.bytes.assign(size_t(40 + 4 * d.colours + row * height), 0);
-  DibInfoHeader h;
+  plat::BitmapInfoHeader h;
+  h.size = 40;
+  h.planes = 1;
   h.width = width;
   h.height = height;
   h.bit_count = uint16_t(bits);
@@ -59,7 +62,6 @@ class RestorableTest : public DisplayTest {
   void SetUp() override {
     DisplayTest::SetUp();
     ClearSurfaceRegistry();
-    g_png_to_dib = nullptr;
   }
   void TearDown() override {
     for (RestorableSurface& r : g_surface_registry) plat::ReleaseSurface(r.surface);
@@ -279,7 +281,7 @@ TEST_F(RestorableTest, APictureThatCannotBeMadeRaisesTheSurfaceException) {
       {kRestorableFile, "missing.PnG", 146, "missing.PnG"},
       {kRestorableDib, nullptr, 183, "DIB"},
   };
-  DibInfoHeader broken;  // bit count 0
+  plat::BitmapInfoHeader broken;  // bit count 0
   for (auto& c : cases) {
     RestorableSurface rec{c.kind, nullptr, c.kind == kRestorableDib ? static_cast<const void*>(&broken) : nullptr,
                           c.name, object};
@@ -321,12 +323,14 @@ TEST_F(RestorableTest, PictureFilesLoadAndAFailedReloadLeavesTheSurface) {
   ASSERT_EQ(plat::RestoreSurface(rec.surface), 0);
   EXPECT_EQ(Row(rec.surface, 0, 3), (std::vector<uint8_t>{0, 1, 2}));
 
-  // A PNG goes through the decoder the picture layer fills in.
-  static Dib png_dib;
-  png_dib = MakeDib(1, 1, 24);
-  g_png_to_dib = [](const uint8_t*, size_t) { return png_dib.bytes; };
-  std::string png = InFolder("pic.png");
-  ASSERT_TRUE(plat::WriteFileAtomic(png, std::vector<uint8_t>{1, 2, 3}));
+  // A PNG goes through the picture decoder.
+  support::PngSpec spec;
+  spec.width = 1;
+  spec.height = 1;
+  spec.color_type = 2;  // RGB
+  spec.rows = {2, 1, 0};
+  std::string png = InFolder("pic.PNG");
+  ASSERT_TRUE(plat::WriteFileAtomic(png, support::EncodePngSpec(spec)));
   RestorableSurface& rec2 = g_surface_registry[1];
   rec2 = {kRestorableFile, nullptr, nullptr, png.c_str(), object};
   ASSERT_NE(surface_restore(&rec2), nullptr);
