@@ -53,6 +53,11 @@ void RectList::Add(const Rect& rect) {
   rects_[size_t(count_++)] = rect;
 }
 
+const Point* Layer::SetPosition(const Point* point) {
+  SetPosition(float(point->x), float(point->y));
+  return point;
+}
+
 void Layer::SetPosition(float x, float y) {
   TransformNode::SetPosition(x, y);
   OnMessage(kLayerMarkDirty, kDirtyMoved, 0);
@@ -81,6 +86,11 @@ int32_t Layer::OnMessage(uint32_t message, MessageArg a, MessageArg b) {
       return 1;
     default: return TransformGroup::OnMessage(message, a, b);
   }
+}
+
+const Point* Visual::SetPosition(const Point* point) {
+  SetPosition(float(point->x), float(point->y));
+  return point;
 }
 
 void Visual::SetPosition(float x, float y) {

@@ -57,7 +57,8 @@ class RectList {
 class Layer : public TransformGroup {
  public:
   Layer() = default;
-  using TransformNode::SetPosition;
+  // The point's integers as floats, through the float form.
+  const Point* SetPosition(const Point* point) override;
   // Every node below is marked moved.
   void SetPosition(float x, float y) override;
   void SetFlags(uint16_t bits, int32_t on) override;
@@ -67,7 +68,9 @@ class Layer : public TransformGroup {
 class Visual : public TransformNode {
  public:
   Visual() = default;
-  using TransformNode::SetPosition;
+  // The point's integers as floats, through the float form.
+  const Point* SetPosition(const Point* point) override;
+  // Marks the node moved.
   void SetPosition(float x, float y) override;
   void SetFlags(uint16_t bits, int32_t on) override;
   int32_t OnMessage(uint32_t message, MessageArg a, MessageArg b) override;

@@ -17,6 +17,7 @@ Dib16::~Dib16() = default;
 int32_t Dib16::Create(int32_t width, int32_t height, int32_t) {
   header_.reset();
   bits_.reset();
+  if (dc_) *dc_ = {};  // a context in use shows no pixels until a new bitmap is made
   int64_t rows = height < 0 ? -int64_t(height) : height;
   if (width <= 0 || width > kMaxDib16Dimension || rows <= 0 || rows > kMaxDib16Dimension) return 0;
   auto header = std::make_unique<plat::BitmapInfoHeader>();
@@ -29,6 +30,7 @@ int32_t Dib16::Create(int32_t width, int32_t height, int32_t) {
   bits_.reset(new (std::nothrow) uint8_t[bytes]());
   if (!bits_) return 0;
   header_ = std::move(header);
+  if (dc_) *dc_ = {reinterpret_cast<uint8_t*>(PixelAddress(0, 0)), Width(), Height(), Pitch(), 16, 0x03E0};
   return 1;
 }
 

@@ -139,7 +139,8 @@ TEST_F(LayerTest, MovingALayerMarksEverySpriteBelowIt) {
   s->SetPosition(10, 10);
   Update(1);
   Commit();
-  layer->SetPosition(100, 0);
+  Point to{100, 0};
+  layer->SetPosition(&to);  // the point form marks as the float form does
   EXPECT_EQ(s->dirty, kDirtyMoved);
   RectList list = Update(1);
   EXPECT_EQ(s->new_rect, (Rect{106, 10, 122, 26}));
