@@ -41,13 +41,9 @@ struct DisplaySurface {
 
 namespace {
 
-struct StyleWords {
-  uint32_t style = 0, ex_style = 0;
-};
-
 struct DisplayState {
   std::set<DisplaySurface*> surfaces;
-  std::map<Window*, StyleWords> styles;
+  std::map<Window*, uint32_t> ex_styles;  // the style itself lives in the window
 };
 
 DisplayState& D() {
@@ -345,20 +341,17 @@ void ReleaseClipper(DisplayClipper* clipper) {
   if (clipper && --clipper->refs == 0) delete clipper;
 }
 
-uint32_t GetWindowStyle(Window* window) {
-  if (!window) return 0;
-  auto it = D().styles.find(window);
-  return it == D().styles.end() ? window->style : it->second.style;
-}
+uint32_t GetWindowStyle(Window* window) { return window ? window->style : 0; }
 
 uint32_t GetWindowExStyle(Window* window) {
-  auto it = D().styles.find(window);
-  return it == D().styles.end() ? 0 : it->second.ex_style;
+  auto it = D().ex_styles.find(window);
+  return it == D().ex_styles.end() ? 0 : it->second;
 }
 
 void SetWindowStyle(Window* window, uint32_t style, uint32_t ex_style) {
   if (!window) return;
-  D().styles[window] = {style, ex_style};
+  window->style = style;
+  D().ex_styles[window] = ex_style;
   DisplayBackend().apply_style(window, style, ex_style);
   LogCall("display", "style " + Hex(style) + " " + Hex(ex_style));
 }
@@ -392,7 +385,7 @@ void LoseAllDisplaySurfaces() {
 }
 
 void ResetDisplayState() {
-  D().styles.clear();
+  D().ex_styles.clear();
   CurrentMode() = {};
 }
 

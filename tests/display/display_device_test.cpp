@@ -218,6 +218,8 @@ TEST_F(DisplayDeviceTest, InitSettlesTheModeAsTheScenarioTableSays) {
   for (const Scenario& s : Scenarios()) {
     SCOPED_TRACE(s.name);
     plat::headless::ResetDisplay();
+    plat::SetWindowStyle(window, kWindowStyle, 0);  // as the window was made
+    plat::TakeCallLog();
     Offer(s.modes);
     plat::headless::SetDisplayFaults(s.faults);
     for (const std::string& text : s.boxes) ExpectBox(text);
