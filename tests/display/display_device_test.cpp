@@ -254,6 +254,37 @@ TEST_F(DisplayDeviceTest, InitSettlesTheModeAsTheScenarioTableSays) {
   }
 }
 
+TEST_F(DisplayDeviceTest, SetDisplayModeTriesTheDeeperDepthsInOrder) {
+  struct {
+    int32_t bits;
+    std::set<int32_t> refused;
+    std::vector<std::string> tried;
+    const char* box;
+  } cases[] = {
+      {16, {16}, {"800x600x16@0 -> 8876024E", "800x600x24@0 -> ok"}, nullptr},
+      {16, {16, 24, 32}, {"800x600x16@0 -> 8876024E", "800x600x24@0 -> 8876024E", "800x600x32@0 -> 8876024E"},
+       "SetDisplayMode(3) FAILED (8876024E)"},
+      {24, {24}, {"800x600x24@0 -> 8876024E", "800x600x32@0 -> ok"}, nullptr},
+      {32, {32}, {"800x600x32@0 -> 8876024E"}, "SetDisplayMode(1) FAILED (8876024E)"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.bits);
+    plat::headless::ResetDisplay();
+    plat::SetWindowStyle(window, kWindowStyle, 0);
+    Offer(Modes({{800, 600, 16, 60}, {800, 600, 24, 60}, {800, 600, 32, 60}}));
+    plat::headless::SetDisplayFaults(Refusing(c.refused));
+    if (c.box) ExpectBox(c.box);
+    plat::TakeCallLog();
+    DisplayDevice d(16);
+    d.Init(window, 800, 600, c.bits, 1, 0, 0);
+    std::vector<std::string> tried;
+    for (const std::string& call : Calls("display"))
+      if (call.rfind("mode ", 0) == 0) tried.push_back(call.substr(5));
+    EXPECT_EQ(tried, c.tried);
+    EXPECT_EQ(d.bits(), c.bits) << "the stored depth stays as asked";
+  }
+}
+
 TEST_F(DisplayDeviceTest, FindDisplayModeAnswersInTheOrderOfItsPasses) {
   Offer(Modes({{800, 600, 16, 60}, {800, 600, 32, 75}, {640, 480, 24, 60}}));
   ASSERT_EQ(device.Init(window, 800, 600, 16, 0, 0, 0), 0);
