@@ -262,7 +262,9 @@ TEST_F(DisplayDeviceTest, SetDisplayModeTriesTheDeeperDepthsInOrder) {
     const char* box;
   } cases[] = {
       {16, {16}, {"800x600x16@0 -> 8876024E", "800x600x24@0 -> ok"}, nullptr},
-      {16, {16, 24, 32}, {"800x600x16@0 -> 8876024E", "800x600x24@0 -> 8876024E", "800x600x32@0 -> 8876024E"},
+      {16,
+       {16, 24, 32},
+       {"800x600x16@0 -> 8876024E", "800x600x24@0 -> 8876024E", "800x600x32@0 -> 8876024E"},
        "SetDisplayMode(3) FAILED (8876024E)"},
       {24, {24}, {"800x600x24@0 -> 8876024E", "800x600x32@0 -> ok"}, nullptr},
       {32, {32}, {"800x600x32@0 -> 8876024E"}, "SetDisplayMode(1) FAILED (8876024E)"},

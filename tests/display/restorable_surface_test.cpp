@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "app/base/exception.h"
+#include "archive/source.h"
 #include "display/display_device.h"
 #include "display_fixture.h"
 #include "platform/files.h"
@@ -335,6 +336,36 @@ TEST_F(RestorableTest, PictureFilesLoadAndAFailedReloadLeavesTheSurface) {
   rec2 = {kRestorableFile, nullptr, nullptr, png.c_str(), object};
   ASSERT_NE(surface_restore(&rec2), nullptr);
   EXPECT_EQ(Row(rec2.surface, 0, 3), (std::vector<uint8_t>{0, 1, 2}));
+}
+
+TEST_F(RestorableTest, SourceEntriesLoadAsBmpOrPngAndAMissingOneRaisesTheSourcesError) {
+  Open(32);
+  ASSERT_TRUE(plat::WriteFileAtomic(InFolder("pic.bmp"), MakeBmp(MakeDib(2, 2, 24))));
+  support::PngSpec spec;
+  spec.width = 1;
+  spec.height = 1;
+  spec.color_type = 2;  // RGB
+  spec.rows = {9, 8, 7};
+  ASSERT_TRUE(plat::WriteFileAtomic(InFolder("pic.png"), support::EncodePngSpec(spec)));
+  Source* source = OpenFolder(program_folder().c_str());
+
+  RestorableSurface& bmp = g_surface_registry[0];
+  bmp = {kRestorableEntry, nullptr, source, "pic.bmp", object};
+  ASSERT_NE(surface_restore(&bmp), nullptr);
+  EXPECT_EQ(Row(bmp.surface, 0, 3), (std::vector<uint8_t>{0, 1, 2}));
+  RestorableSurface& png = g_surface_registry[1];
+  png = {kRestorableEntry, nullptr, source, "pic.png", object};
+  ASSERT_NE(surface_restore(&png), nullptr);
+  EXPECT_EQ(Row(png.surface, 0, 3), (std::vector<uint8_t>{7, 8, 9}));
+
+  RestorableSurface missing{kRestorableEntry, nullptr, source, "none.bmp", object};
+  try {
+    surface_restore(&missing);
+    ADD_FAILURE();
+  } catch (const ExceptionHandle& e) {
+    EXPECT_NE(std::string(e.message).find("none.bmp"), std::string::npos) << e.message;
+  }
+  SourceCloseAndRelease(source);
 }
 
 TEST_F(RestorableTest, NoMemoryContextRaisesTheDdutlException) {
