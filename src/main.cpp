@@ -1,8 +1,9 @@
-// The program entry. Until the shell's life cycle is built, it reports that plainly.
-#include "app/base/runtime.h"
-#include "platform/sjis.h"
+// The program entry: hands the process's command line to WinMain. The pieces that the entry
+// reaches through g_engine_parts (app/engine_parts.h) are filled in here as their layers land.
+#include "app/base/command_line.h"
+#include "app/win_main.h"
 
-int main() {
-  MessageBoxF(nullptr, SJIS(u8"エラー"), "%s", "The game shell is not built yet.");
-  return 1;
+int main(int argc, char** argv) {
+  SetProcessCommandLine(BuildCommandLine(argc, argv));
+  return WinMain(nullptr, nullptr, ProcessCommandLine().c_str(), 1);
 }

@@ -15,6 +15,10 @@ class App : public MainWindow {
 
   const WindowClass& window_class() const { return *class_record_; }
 
+  // The start sequence, the game and the stop sequence (the entry layer defines it). 0 after
+  // a normal end, 1 when a start step fails; a caught exception is thrown again after the stop.
+  int32_t Run(const char* command_line, int32_t show);
+
  protected:
   ~App() override;
 

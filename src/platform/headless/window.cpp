@@ -22,6 +22,7 @@ struct HeadlessWindowing {
   std::deque<Scripted> dialogs;
   std::function<void(const std::string&)> unexpected;
   uint64_t presents = 0;
+  std::function<bool()> wait_hook;
 };
 
 HeadlessWindowing& H() {
@@ -36,7 +37,7 @@ void Report(const std::string& what) {
 void HeadlessCreateMain(Window*) {}
 void HeadlessDestroyMain(Window*) {}
 void HeadlessPump() {}
-bool HeadlessWait() { return false; }
+bool HeadlessWait() { return H().wait_hook ? H().wait_hook() : false; }
 void HeadlessPresent(Window*) { ++H().presents; }
 
 void HeadlessRunDialog(Dialog* d) {
@@ -80,6 +81,7 @@ void ResetWindowing() {
   ResetMenuState();
   H().dialogs.clear();
   H().presents = 0;
+  H().wait_hook = nullptr;
 }
 
 void SetWindowingUnexpectedHandler(std::function<void(const std::string&)> handler) {
@@ -105,6 +107,8 @@ bool ChooseMenuCommand(uint32_t id) {
 }
 
 uint64_t PresentCount() { return H().presents; }
+
+void SetWaitHook(std::function<bool()> hook) { H().wait_hook = std::move(hook); }
 
 }  // namespace headless
 }  // namespace plat

@@ -32,4 +32,9 @@ bool ChooseMenuCommand(uint32_t id);
 // How often the main window's picture was shown.
 uint64_t PresentCount();
 
+// Runs when the program waits for a message with an empty queue (GetMessage): it may post
+// messages, as events that arrive during the wait, and answers whether the wait goes on.
+// Without one, nothing can arrive and the wait ends at once.
+void SetWaitHook(std::function<bool()> hook);
+
 }  // namespace plat::headless

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "platform/message_box.h"
 #include "platform/sdl/main_window.h"
@@ -52,8 +53,10 @@ int SdlMessageBox(Window* owner, std::string_view text, std::string_view caption
   std::string utf8_text = Cp932ToUtf8(text), utf8_caption = Cp932ToUtf8(caption);
   int fallback = DefaultMessageBoxAnswer(style);
   if (const char* env = std::getenv("QUORAL_AUTO_ANSWER"); env && *env && *env != '0') {
-    std::fprintf(stderr, "[message box] %s: %s -> %d\n", utf8_caption.c_str(), utf8_text.c_str(), fallback);
-    return fallback;
+    // "yes": a question is answered Yes (an unattended run can confirm the close).
+    int answer = std::string_view(env) == "yes" && (style & kMbButtonMask) == kMbYesNo ? kIdYes : fallback;
+    std::fprintf(stderr, "[message box] %s: %s -> %d\n", utf8_caption.c_str(), utf8_text.c_str(), answer);
+    return answer;
   }
 
   bool second_default = (style & kMbDefButton2) != 0;

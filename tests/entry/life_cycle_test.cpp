@@ -1,0 +1,318 @@
+// The program's life cycle: the start sequence and its failures, the quit paths, an error in
+// the game, the run loop, a second copy, the options and the font list.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/base/exception.h"
+#include "app/base/settings.h"
+#include "app/shell/app_state.h"
+#include "app/shell/frame_step.h"
+#include "app/win_main.h"
+#include "entry/entry_fixture.h"
+#include "platform/call_log.h"
+#include "platform/headless/audio_control.h"
+#include "platform/headless/headless.h"
+#include "platform/headless/input_control.h"
+#include "platform/headless/windowing.h"
+#include "platform/input.h"
+#include "platform/instance_lock.h"
+#include "platform/menu.h"
+#include "platform/message_box.h"
+#include "platform/sjis.h"
+#include "platform/window.h"
+#include "sound/sound_device.h"
+
+namespace entry_test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+const std::vector<std::string> kParts = {"surfaces", "display", "screen", "window object", "game", "fonts"};
+
+std::vector<std::string> PartsLog(const std::vector<std::string>& log) { return support::CallLogOf(log, kParts); }
+
+// The game's waits, as the game would run them: frames until something ends the run.
+int32_t RunFrames(const char*, int32_t) {
+  for (;;) PumpFrame();
+}
+
+class LifeCycle : public EntryTest {};
+
+TEST_F(LifeCycle, StartsEveryPartInOrderAndStopsInReverse) {
+  EXPECT_EQ(RunProgram(), 0);
+  std::vector<std::string> log = plat::TakeCallLog();
+  EXPECT_THAT(PartsLog(log),
+              ElementsAre("surfaces: clear registry", "display: dx version", "display: new 16",
+                          "display: init 800x600x24 full=0 select=0 refresh=0 -> 0", "display: clear 0", "game: bgm 1",
+                          "game: voice 1", "game: se 1", "game: message wait 2", "game: message skip 3", "screen: new",
+                          "screen: back surface 800x600x16", "screen: cursor preset 0", "screen: skip 0 0",
+                          "window object: new", "window object: attach", "window object: background FF000000",
+                          "game: system picture", "fonts: enumerate 128", "game: reset system data",
+                          "game: brand screen", "game: run _start.txt 0", "game: release snapshot",
+                          "screen: release (adopted)", "display: restore mode", "display: delete"));
+  EXPECT_THAT(DebugLines(), ElementsAre("DirectX=700\n", "Initial Start\n"));
+  EXPECT_TRUE(std::filesystem::is_directory(InFolder("save")));
+  EXPECT_EQ(Setting("SkipFrame"), "1");  // written back
+  EXPECT_EQ(Setting("Options"), "");
+  EXPECT_EQ(g_sources.system, nullptr);
+  EXPECT_EQ(IsSoundEnabled(), 0);
+  EXPECT_EQ(g_root_node, nullptr);
+  EXPECT_EQ(g_screen, nullptr);
+  EXPECT_EQ(plat::MainWindowHandle(), nullptr);
+}
+
+// What the menu shows while a run is going on.
+TEST_F(LifeCycle, MenuDuringTheRunFollowsTheSettings) {
+  WriteSettings("SkipFrame=8\r\nMessageWait=0\r\nMessageSkip=1\r\n");
+  std::vector<uint32_t> states;
+  parts->run_game = [&](const char*, int32_t) {
+    EXPECT_EQ(plat::GetMenuState(g_main_menu, 40012), plat::kMenuNotFound) << "no item to grey";
+    for (uint32_t id : {40003u, 40010u, 40011u, 40027u, 40028u, 40029u, 40007u, 40004u, 40020u, 40025u})
+      states.push_back(plat::GetMenuState(g_main_menu, id) & (plat::kMfGrayed | plat::kMfChecked));
+    return 0;
+  };
+  EXPECT_EQ(RunProgram(), 0);
+  const uint32_t g = plat::kMfGrayed, c = plat::kMfChecked;
+  EXPECT_THAT(states, ElementsAre(g, g, g, 0u, 0u, 0u, c, 0u, c, c));
+  EXPECT_EQ(SkipReload, 7);
+  EXPECT_THAT(PartsLog(plat::TakeCallLog()), ::testing::Contains("screen: skip 7 7"));
+}
+
+struct StartFailure {
+  const char* name;
+  std::function<void(LifeCycle&)> arrange;
+  const char* box;  // UTF-8 text the box must hold
+  std::vector<std::string> parts_log;
+};
+
+TEST_F(LifeCycle, StartFailuresEndWithCodeOneAndTheirBox) {
+  const std::vector<std::string> head = {"surfaces: clear registry", "display: dx version"};
+  auto with = [&](std::vector<std::string> tail) {
+    std::vector<std::string> all = head;
+    all.insert(all.end(), tail.begin(), tail.end());
+    return all;
+  };
+  const std::string init = "display: init 800x600x24 full=0 select=0 refresh=0 -> ";
+  const StartFailure cases[] = {
+      {"DirectX 6", [](LifeCycle& t) { t.parts->dx_version = 0x600; },
+       "このゲームをプレイするには DirectX7か、それ以上のバーションをインストールする必要があります。", head},
+      {"no display device", [](LifeCycle& t) { t.parts->display_create_fails = true; },
+       "ディスプレイの初期化に失敗しました。", with({"display: new 16 -> failed"})},
+      {"display set-up", [](LifeCycle& t) { t.parts->display_init_result = -7; },
+       "ディスプレイの初期化に失敗しました。",
+       with({"display: new 16", init + "-7", "display: restore mode", "display: delete"})},
+      {"sound set-up",
+       [](LifeCycle&) {
+         plat::headless::AudioFaults faults;
+         faults.primary_buffer = true;
+         plat::headless::SetAudioFaults(faults);
+       },
+       "CreatePrimaryBuffer",
+       with({"display: new 16", init + "0", "display: clear 0", "display: restore mode", "display: delete"})},
+      {"input set-up", [](LifeCycle&) { plat::headless::SetOpenInputResult(plat::kInputErrOldVersion); }, "DirectInput",
+       with({"display: new 16", init + "0", "display: clear 0", "display: restore mode", "display: delete"})},
+  };
+  for (const StartFailure& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetProcessState();
+    plat::headless::ResetAudio();
+    plat::headless::ResetInput();
+    parts = &support::InstallEntryStandIns();
+    std::filesystem::remove(InFolder("quoral.ini"));
+    c.arrange(*this);
+    person.AnswersMessageBox(plat::kIdOk, c.box);
+    EXPECT_EQ(RunProgram(), 1);
+    std::vector<std::string> log = plat::TakeCallLog();
+    EXPECT_THAT(PartsLog(log), ElementsAreArray(c.parts_log));
+    EXPECT_EQ(IsSoundEnabled(), 0);
+    EXPECT_FALSE(std::filesystem::exists(InFolder("quoral.ini"))) << "no settings are written";
+    EXPECT_EQ(g_root_node, nullptr);
+    EXPECT_EQ(plat::MainWindowHandle(), nullptr);
+  }
+}
+
+TEST_F(LifeCycle, AnInputFailureShowsOnlyTheInputBox) {
+  plat::headless::SetOpenInputResult(plat::kInputErrOldVersion);
+  person.AnswersMessageBox(plat::kIdOk, "DirectInput Initialize");
+  EXPECT_EQ(RunProgram(), 1);
+  std::vector<std::string> boxes = support::CallLogOf(plat::TakeCallLog(), {"msgbox"});
+  ASSERT_EQ(boxes.size(), 1u);
+}
+
+TEST_F(LifeCycle, ConfirmedCloseQuitsWithCodeOneNoBoxAndTheSettingsInForce) {
+  WriteSettings("SkipFrame=1\r\nMainVolume=70\r\n");
+  parts->run_game = RunFrames;
+  plat::headless::AtFrame(3, [] { plat::headless::ChooseMenuCommand(40008); });  // draw speed 16
+  plat::headless::AtFrame(5, [] { plat::PostMessage(plat::MainWindowHandle(), plat::kWmClose, 0, 0); });
+  person.AnswersMessageBox(plat::kIdYes, "終了してもよろしいですか？");
+  EXPECT_EQ(RunProgram(), 1);
+  std::vector<std::string> boxes = support::CallLogOf(plat::TakeCallLog(), {"msgbox"});
+  EXPECT_EQ(boxes.size(), 1u) << "only the close question";
+  EXPECT_EQ(Setting("SkipFrame"), "16");
+  EXPECT_EQ(Setting("MainVolume"), "70");
+  std::vector<std::string> debug = DebugLines();
+  EXPECT_EQ(std::count(debug.begin(), debug.end(), "Exception Error:\n"), 0);
+}
+
+TEST_F(LifeCycle, F12QuitsFromAnyWaitWithoutAQuestion) {
+  parts->run_game = [](const char*, int32_t) -> int32_t {
+    WaitInput(0, kWaitClick);
+    ADD_FAILURE() << "the wait ended";
+    return 0;
+  };
+  person.HoldsKey(plat::kDikF12, 4);
+  EXPECT_EQ(RunProgram(), 1);
+  EXPECT_TRUE(support::CallLogOf(plat::TakeCallLog(), {"msgbox"}).empty());
+  EXPECT_EQ(plat::headless::FrameCount(), 4u);
+  EXPECT_EQ(Setting("SkipFrame"), "1");
+}
+
+TEST_F(LifeCycle, AnErrorInTheGameTearsEverythingDownBeforeItsBox) {
+  WriteSettings("BgmVolume=33\r\n");
+  parts->run_game = [](const char*, int32_t) -> int32_t {
+    ThrowException("script\\scr_gui.cpp", 120, 0, "LoadImage: '%s' not found", "ev01");
+  };
+  std::string box;
+  std::vector<std::string> log_at_box;
+  int32_t sound_at_box = -1;
+  std::string settings_at_box;
+  bool sources_at_box = true;
+  plat::headless::SetUnexpectedHandler([&](const std::string& what) {
+    box = what;
+    log_at_box = plat::PeekCallLog();
+    sound_at_box = IsSoundEnabled();
+    settings_at_box = Setting("BgmVolume");
+    sources_at_box = g_sources.system || g_sources.script || g_sources.sound;
+  });
+  EXPECT_EQ(RunProgram(), 1);
+  EXPECT_THAT(box, ::testing::HasSubstr("'翠風物語 Exception Error' 'Type: 0\r\nSource: script\\scr_gui.cpp\r\nLine: "
+                                        "120\r\nPtr: 00000000\r\nMessage: LoadImage: 'ev01' not found'"));
+  std::vector<std::string> tail = PartsLog(log_at_box);
+  ASSERT_GE(tail.size(), 5u);
+  EXPECT_THAT(std::vector<std::string>(tail.end() - 5, tail.end()),
+              ElementsAre("game: run _start.txt 0", "game: release snapshot", "screen: release (adopted)",
+                          "display: restore mode", "display: delete"));
+  EXPECT_EQ(sound_at_box, 0);
+  EXPECT_EQ(settings_at_box, "33");
+  EXPECT_FALSE(sources_at_box);
+  std::vector<std::string> debug = DebugLines();
+  EXPECT_THAT(std::vector<std::string>(debug.end() - 6, debug.end()),
+              ElementsAre("Exception Error:\n", "    Type: 0\n", "  Source: script\\scr_gui.cpp\n", "    Line: 120\n",
+                          "     Ptr: 00000000\n", " Message: LoadImage: 'ev01' not found\n"));
+}
+
+TEST_F(LifeCycle, AMissingArchiveShowsTheExceptionBox) {
+  std::filesystem::remove(InFolder("system.saf"));
+  person.AnswersMessageBox(plat::kIdOk, "Message: ArchiveOpen: File not found '../data/system.saf'.");
+  EXPECT_EQ(RunProgram(), 1);
+  EXPECT_THAT(PartsLog(plat::TakeCallLog()), ::testing::Not(::testing::Contains("game: run _start.txt 0")));
+}
+
+TEST_F(LifeCycle, AStrayScriptExceptionEndsLikeAnError) {
+  parts->run_game = [](const char*, int32_t) -> int32_t { throw ScriptException{2}; };
+  person.AnswersMessageBox(plat::kIdOk, "Message: ScriptException 2");
+  EXPECT_EQ(RunProgram(), 1);
+  EXPECT_THAT(PartsLog(plat::TakeCallLog()), ::testing::Contains("display: delete"));
+  EXPECT_EQ(IsSoundEnabled(), 0);
+  EXPECT_TRUE(std::filesystem::exists(InFolder("quoral.ini")));
+}
+
+TEST_F(LifeCycle, AMenuRequestDuringTheBrandScreenIsDropped) {
+  parts->brand_screen = [] { throw ScriptException{2}; };
+  EXPECT_EQ(RunProgram(), 0);
+  std::vector<std::string> log = PartsLog(plat::TakeCallLog());
+  EXPECT_THAT(log, ::testing::Contains("game: run _start.txt 0"));
+}
+
+TEST_F(LifeCycle, RunLoopWritesItsLineForEachMode) {
+  std::vector<int32_t> results = {1, 5, 2, 0};
+  std::vector<int32_t> modes;
+  parts->run_game = [&](const char*, int32_t mode) {
+    modes.push_back(mode);
+    int32_t next = results.front();
+    results.erase(results.begin());
+    return next;
+  };
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_THAT(modes, ElementsAre(0, 1, 5, 2));
+  EXPECT_THAT(DebugLines(), ElementsAre("DirectX=700\n", "Initial Start\n", "Reset Start\n", "Load Start (number=3)\n",
+                                        "Load Start (number=0)\n"));
+}
+
+TEST_F(LifeCycle, ASecondCopyEndsAtOnceWithoutAWindow) {
+  ASSERT_TRUE(plat::AcquireInstanceLock("QUORAL"));  // the first copy
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_TRUE(plat::TakeCallLog().empty());
+  EXPECT_EQ(plat::MainWindowHandle(), nullptr);
+  plat::ReleaseInstanceLock();
+  EXPECT_EQ(RunProgram(), 0);  // and once it is gone, the program runs
+}
+
+TEST_F(LifeCycle, OptionsReachTheDevicesAndTheMenu) {
+  WriteSettings("FullScreen=1\r\nRefreshRate=75\r\n");
+  int32_t popups = -1;
+  parts->run_game = [&](const char*, int32_t) {
+    popups = plat::MenuItemCount(g_main_menu);
+    return 0;
+  };
+  EXPECT_EQ(RunProgram("-W -S -D --SELDRIVER"), 0);
+  std::vector<std::string> log = plat::TakeCallLog();
+  EXPECT_THAT(PartsLog(log), ::testing::Contains("display: init 800x600x24 full=0 select=1 refresh=75 -> 0"));
+  EXPECT_TRUE(support::CallLogOf(log, {"audio"}).empty()) << "silent: no audio device";
+  EXPECT_EQ(popups, 3) << "the debug popup stays with option D";
+
+  ResetProcessState();
+  parts = &support::InstallEntryStandIns();
+  parts->run_game = [&](const char*, int32_t) {
+    popups = plat::MenuItemCount(g_main_menu);
+    return 0;
+  };
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_EQ(popups, 2);
+}
+
+TEST_F(LifeCycle, FullScreenDetachesTheMenuBarUnlessTheDeviceFellBack) {
+  for (bool honoured : {true, false}) {
+    SCOPED_TRACE(honoured);
+    ResetProcessState();
+    parts = &support::InstallEntryStandIns();
+    parts->display_honours_full_screen = honoured;
+    WriteSettings("FullScreen=1\r\n");
+    bool attached = false;
+    parts->run_game = [&](const char*, int32_t) {
+      attached = plat::GetMenu(g_main_window) != nullptr;
+      return 0;
+    };
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_EQ(attached, !honoured);
+    EXPECT_EQ(Setting("FullScreen"), honoured ? "1" : "0");
+    plat::TakeCallLog();
+  }
+}
+
+TEST_F(LifeCycle, FontListKeepsFixedPitchJapaneseTrueTypeFaces) {
+  parts->fonts = {
+      {plat::Utf8ToCp932(u8"ＭＳ ゴシック"), 128, 1, 4},
+      {plat::Utf8ToCp932(u8"@ＭＳ ゴシック"), 128, 1, 4},
+      {plat::Utf8ToCp932(u8"ＭＳ Ｐゴシック"), 128, 2, 4},
+      {"Terminal", 128, 1, 1},
+      {"Courier New", 0, 1, 4},
+      {plat::Utf8ToCp932(u8"IPAゴシック"), 128, 0x31, 4},
+  };
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_THAT(g_font_names, ElementsAre(plat::Utf8ToCp932(u8"ＭＳ ゴシック"), plat::Utf8ToCp932(u8"IPAゴシック")));
+}
+
+TEST_F(LifeCycle, WithoutGameOrDevicesFramesPassUntilTheQuit) {
+  support::RemoveEntryStandIns();
+  person.HoldsKey(plat::kDikF12, 10);
+  EXPECT_EQ(RunProgram(), 1);
+  EXPECT_EQ(plat::headless::FrameCount(), 10u);
+  EXPECT_TRUE(support::CallLogOf(plat::TakeCallLog(), {"msgbox"}).empty());
+}
+
+}  // namespace
+}  // namespace entry_test
