@@ -99,6 +99,11 @@ class ScriptState : public ListNode {
   static void operator delete(void* block);
   static void operator delete(void*, void*) {}
 
+  // Runs the command and returns the node to run next (null ends the run). The base runs the
+  // control-flow and variable commands and passes every other type over; the game's node
+  // overrides it for its own commands.
+  virtual ScriptState* Execute();
+
   // Appends an argument: a copy of text (or null) and the expression, which it takes over.
   void AddArg(const char* text, ScriptExp* exp);
 
@@ -135,8 +140,7 @@ struct BranchRecord : OwnedListNode {
   };
   int32_t number = 0;
   std::string label;
-  int32_t condition_count = 0;
-  Condition conditions[8];
+  std::vector<Condition> conditions;  // all must hold; a record may have more than eight
 };
 
 // The lexer state, reset by every compile (and by the branch-table read).
@@ -159,6 +163,13 @@ class ScriptStateGroup : public List {
 
   // A new node: owner this group, line = the current lexer line, type still to be set.
   virtual ScriptState* NewState();
+  // Runs from the first node (page -1) or from the node after page break `page`: 0 when the
+  // run ended at its end or by a ScriptException other than 0 and 1, 1 after ScriptException 0
+  // (back to the title), 2 after ScriptException 1 (load). Script errors raise ExceptionHandle.
+  virtual int32_t Run(int32_t page);
+  // Run set-up: forgets the debug window, CurrentPage 0, defines every variable a branch
+  // condition names, records the script as seen, clears the pending task.
+  virtual void Prepare();
   // Called when a run ends; nothing in the base.
   virtual void OnRunEnd() {}
   virtual int32_t OnMessage(int32_t message, intptr_t arg1, intptr_t arg2);
@@ -189,6 +200,16 @@ class ScriptStateGroup : public List {
   char* CopyToken(std::string_view text);
   void FreeToken(char* token);
   void FreeLiveTokens();
+
+  // The page break just before the first label of that name (case ignored), or null; a
+  // label not directly after a page break raises TextScript::ScriptError2.
+  ScriptState* FindLabel(std::string_view name);
+
+  // The branch table ("iv.txt"): 20 default lines, then the numbered records. Returns 0; a
+  // format error raises ExceptionHandle with name as its source.
+  int32_t ReadBranchTable(std::string_view text, const char* name);
+  // The page break to continue at for branch number n.
+  ScriptState* SelectBranch(int32_t n);
 
   ScriptState* first_state() const { return static_cast<ScriptState*>(head()); }
   const char* script_name() const { return name ? name : ""; }

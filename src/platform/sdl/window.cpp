@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "platform/list_window.h"
 #include "platform/sdl/main_window.h"
 #include "platform/sjis.h"
 #include "platform/window_internal.h"
@@ -272,6 +273,17 @@ void DrawDialog(Dialog* d, bool interactive) {
   if (!open) S().actions.push_back([d] { CloseDialogBox(d); });
 }
 
+// The list windows (the debug variable window) float over the game's window.
+void DrawListWindows() {
+  for (const ListWindowView& w : OpenListWindows()) {
+    ImGui::SetNextWindowPos(ImVec2(float(w.x), float(w.y)), ImGuiCond_FirstUseEver);
+    ImGui::SetNextWindowSize(ImVec2(float(w.width), float(w.height)), ImGuiCond_FirstUseEver);
+    ImGui::Begin(Label(w.caption, w.rows).c_str(), nullptr, ImGuiWindowFlags_NoCollapse);
+    for (const std::string& row : *w.rows) ImGui::TextUnformatted(Cp932ToUtf8(row).c_str());
+    ImGui::End();
+  }
+}
+
 // Draws and shows one frame: the client picture, the bar, the open dialogs.
 void Render() {
   auto& info = sdl::MainWindow();
@@ -288,6 +300,7 @@ void Render() {
     ImGui::EndMainMenuBar();
   }
   for (size_t i = 0; i < S().dialogs.size(); ++i) DrawDialog(S().dialogs[i], i + 1 == S().dialogs.size());
+  DrawListWindows();
   ImGui::Render();
   SDL_SetRenderDrawColor(info.renderer, 0, 0, 0, 255);
   SDL_RenderClear(info.renderer);
