@@ -1,0 +1,339 @@
+// The 32-bit pixel operations: checks in their order, clipping, and the choice of row routine
+// (plain or MMX from the Environment at every call).
+#include "pixelops/pixel_ops32.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "pixelops/pixel_math.h"
+#include "pixelops/pixel_ops_common.h"
+#include "pixelops/row_routines.h"
+
+using namespace pixelops;
+
+namespace {
+
+constexpr uint32_t kUndefinedMode = 7;
+
+uint32_t ModeOf(const DrawParams* p) { return p ? p->flags & kDrawBlendMask : 0; }
+uint32_t FlagsOf(const DrawParams* p) { return p ? p->flags : 0; }
+
+int RoutineIndex(uint32_t mode, bool mmx) { return int(mode) * 2 + (mmx ? 1 : 0); }
+
+// The clipped rectangles as a block: the source read forward from its clipped top-left.
+Block SameSizeBlock(DibSurface* dst, const Rect& d, const DibSurface* src, const Rect& s) {
+  Block b;
+  b.dst = PixelAddress(dst, d.left, d.top);
+  b.dst_step = dst->view().row_step();
+  b.width = d.right - d.left;
+  b.height = d.bottom - d.top;
+  if (src) {
+    b.src = PixelAddress(src, s.left, s.top);
+    b.src_step = src->view().row_step();
+  }
+  return b;
+}
+
+Block FillBlock(DibSurface* dst, const Rect& d) { return SameSizeBlock(dst, d, nullptr, d); }
+
+// Room for source rows while a surface is copied onto an overlapping part of itself (main
+// thread only, like all drawing).
+uint32_t g_row_scratch[kMaxDibDimension];
+uint32_t g_saved_row[kMaxDibDimension];
+
+// A same-size copy within one surface, with the result of reading the whole source first:
+// rows are ordered as memmove orders bytes, and rows that trade places through a flip go
+// through the scratch row.
+void CopyWithinSurface(DibSurface* s, const Rect& d, const Rect& src, bool mirrored, bool flipped) {
+  const int32_t w = d.right - d.left, h = d.bottom - d.top;
+  const size_t bytes = size_t(w) * 4;
+  auto dst_row = [&](int32_t y) { return PixelAddress(s, d.left, y); };
+  auto src_row = [&](int32_t y) { return PixelAddress(s, src.left, y); };
+  auto put = [&](uint8_t* to, const uint8_t* from) {
+    if (!mirrored) {
+      std::memmove(to, from, bytes);
+      return;
+    }
+    std::memcpy(g_row_scratch, from, bytes);
+    for (int32_t x = 0; x < w; ++x) StoreU32(to + 4 * x, g_row_scratch[w - 1 - x]);
+  };
+  if (!flipped) {
+    if (d.top > src.top)
+      for (int32_t k = h - 1; k >= 0; --k) put(dst_row(d.top + k), src_row(src.top + k));
+    else
+      for (int32_t k = 0; k < h; ++k) put(dst_row(d.top + k), src_row(src.top + k));
+    return;
+  }
+  auto in_source = [&](int32_t y) { return y >= src.top && y < src.bottom; };
+  // Destination rows outside the source first: their sources are all still intact.
+  for (int32_t k = 0; k < h; ++k)
+    if (!in_source(d.top + k)) put(dst_row(d.top + k), src_row(src.bottom - 1 - k));
+  // The rest pair up: row r shows row r2 and r2 shows r.
+  for (int32_t k = 0; k < h; ++k) {
+    int32_t r = d.top + k, r2 = src.bottom - 1 - k;
+    if (!in_source(r) || r > r2) continue;
+    if (r == r2) {
+      put(dst_row(r), src_row(r));
+      continue;
+    }
+    std::memcpy(g_saved_row, src_row(r2), bytes);
+    put(dst_row(r2), src_row(r));
+    uint8_t* to = dst_row(r);
+    for (int32_t x = 0; x < w; ++x) StoreU32(to + 4 * x, g_saved_row[mirrored ? w - 1 - x : x]);
+  }
+}
+
+bool Overlaps(const Rect& a, const Rect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+}  // namespace
+
+// ---- copies ----
+
+int PixelOps32::Copy(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect, const DrawParams* params) {
+  if (!Is32(dst) || !src) return 0;
+  if (!Is32(src) && !Is8(src)) return 0;
+  const bool mmx = UseMmx();
+  if (!SizeDiffers(*dst_rect, *src_rect)) {
+    const bool mirrored = src_rect->right < src_rect->left, flipped = src_rect->bottom < src_rect->top;
+    Rect bounds = SourceBounds(src);
+    if (!dst->ClipBlit(dst_rect, src_rect, &bounds)) return 1;
+    const Rect& d = *dst_rect;
+    const Rect& s = *src_rect;
+    if (src == dst && Overlaps(d, s)) {
+      if (d == s && !mirrored && !flipped) return 1;  // the same pixels onto themselves
+      CopyWithinSurface(dst, d, s, mirrored, flipped);
+      return 1;
+    }
+    Block b = SameSizeBlock(dst, d, src, s);
+    if (flipped) {
+      b.src = PixelAddress(src, s.left, s.bottom - 1);
+      b.src_step = -b.src_step;
+    }
+    if (Is32(src))
+      CopyRows32(b, mirrored);
+    else
+      CopyRowsPalette(b, Palette(src), mirrored);
+    return 1;
+  }
+  bool bilinear = (FlagsOf(params) & kDrawBilinear) != 0;
+  StretchSteps steps;
+  if (!PrepareStretch(dst, &steps, dst_rect, src, src_rect, &bilinear)) return 1;
+  Block b = SameSizeBlock(dst, *dst_rect, src, *src_rect);
+  RowArgs args;
+  StretchSample sample;
+  if (Is32(src)) {
+    sample = !bilinear ? StretchSample::kNearest32 : mmx ? StretchSample::kBilinear32Raw : StretchSample::kBilinear32;
+  } else {
+    args.palette = Palette(src);
+    sample = bilinear ? StretchSample::kBilinearPalette : StretchSample::kNearestPalette;
+  }
+  StretchRows(b, args, steps, sample, StretchSink::kCopy, mmx);
+  return 1;
+}
+
+int PixelOps32::MaskCopy(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect, const DrawParams* params) {
+  if (!Is32(dst) || !src || !params) return 0;
+  if (SizeDiffers(*dst_rect, *src_rect)) return 0;
+  Rect bounds = SourceBounds(src);
+  if (!dst->ClipBlit(dst_rect, src_rect, &bounds)) return 1;
+  Block b = SameSizeBlock(dst, *dst_rect, src, *src_rect);
+  if (Is32(src))
+    MaskCopyRows32(b, params->channel_mask, UseMmx());
+  else if (Is8(src))
+    MaskCopyRows8(b, params->channel_mask);
+  else
+    return 0;
+  return 1;
+}
+
+// ---- blends ----
+
+int PixelOps32::Blend(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect, const DrawParams* params) {
+  if (!Is32(dst) || !src) return 0;
+  const uint32_t mode = ModeOf(params), flags = FlagsOf(params);
+  if (mode == kUndefinedMode) return 0;
+  uint32_t opacity;
+  if (!GetOpacity(params, &opacity)) return 0;
+  if (opacity == 0) return 1;
+  if (!(flags & kDrawNoShortcut) && opacity == 255 && mode == kBlendNormal)
+    return Copy(dst, dst_rect, src, src_rect, params);
+  if (!Is32(src) && !Is8(src)) return 0;
+  const bool mmx = UseMmx();
+  RowArgs args;
+  args.alpha = opacity;
+  if (SizeDiffers(*dst_rect, *src_rect)) {
+    if (mode != kBlendNormal) return 0;
+    bool bilinear = Is32(src) && (flags & kDrawBilinear);
+    StretchSteps steps;
+    if (!PrepareStretch(dst, &steps, dst_rect, src, src_rect, &bilinear)) return 1;
+    Block b = SameSizeBlock(dst, *dst_rect, src, *src_rect);
+    if (Is32(src)) {
+      StretchSample sample = !bilinear ? StretchSample::kNearest32
+                             : mmx     ? StretchSample::kBilinear32Raw
+                                       : StretchSample::kBilinear32;
+      StretchRows(b, args, steps, sample, StretchSink::kBlend, mmx);
+    } else {
+      args.palette = Palette(src);
+      StretchRows(b, args, steps, StretchSample::kNearestPalette, StretchSink::kBlend, false);
+    }
+    return 1;
+  }
+  Rect bounds = SourceBounds(src);
+  if (!dst->ClipBlit(dst_rect, src_rect, &bounds)) return 1;
+  Block b = SameSizeBlock(dst, *dst_rect, src, *src_rect);
+  if (Is32(src)) {
+    kBlendRoutines[RoutineIndex(mode, mmx)](b, args);
+    return 1;
+  }
+  if (mode != kBlendNormal) return 0;
+  args.palette = Palette(src);
+  kBlendPaletteRoutines[mmx ? 1 : 0](b, args);
+  return 1;
+}
+
+int PixelOps32::AlphaBlend(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect, const DrawParams* params) {
+  if (!Is32(src)) return Blend(dst, dst_rect, src, src_rect, params);
+  if (!Is32(dst)) return 0;
+  const uint32_t mode = ModeOf(params), flags = FlagsOf(params);
+  if (mode == kUndefinedMode) return 0;
+  uint32_t opacity;
+  if (!GetOpacity(params, &opacity)) return 0;
+  if (opacity == 0) return 1;
+  const bool mmx = UseMmx();
+  RowArgs args;
+  args.mul_row = MulTable[opacity];
+  if (SizeDiffers(*dst_rect, *src_rect)) {
+    if (mode != kBlendNormal) return 0;
+    bool bilinear = (flags & kDrawBilinear) != 0;
+    StretchSteps steps;
+    if (!PrepareStretch(dst, &steps, dst_rect, src, src_rect, &bilinear)) return 1;
+    Block b = SameSizeBlock(dst, *dst_rect, src, *src_rect);
+    StretchSample sample = StretchSample::kNearest32;
+    if (bilinear && (flags & kDrawDeadZone)) {
+      sample = StretchSample::kBilinear32Raw;
+      args.weights = DeadZoneWeightTable;
+    } else if (bilinear) {
+      sample = StretchSample::kBilinear32;
+    }
+    StretchRows(b, args, steps, sample, StretchSink::kAlphaBlend, mmx);
+    return 1;
+  }
+  Rect bounds = SourceBounds(src);
+  if (!dst->ClipBlit(dst_rect, src_rect, &bounds)) return 1;
+  kAlphaBlendRoutines[RoutineIndex(mode, mmx)](SameSizeBlock(dst, *dst_rect, src, *src_rect), args);
+  return 1;
+}
+
+// ---- compositing over destination alpha ----
+
+namespace {
+
+int ComposeSource(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect, const DrawParams* params,
+                  const std::array<RowRoutine, 2>& routines, bool per_pixel) {
+  if (!Is32(src) || !Is32(dst)) return 0;
+  if (ModeOf(params) != kBlendNormal) return 0;
+  if (SizeDiffers(*dst_rect, *src_rect)) return 0;
+  uint32_t opacity;
+  if (!GetOpacity(params, &opacity)) return 0;
+  if (opacity == 0) return 1;
+  Rect bounds = SourceBounds(src);
+  if (!dst->ClipBlit(dst_rect, src_rect, &bounds)) return 1;
+  RowArgs args;
+  args.alpha = opacity;
+  if (per_pixel) args.mul_row = MulTable[opacity];
+  routines[UseMmx() ? 1 : 0](SameSizeBlock(dst, *dst_rect, src, *src_rect), args);
+  return 1;
+}
+
+}  // namespace
+
+int PixelOps32::Compose(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect, const DrawParams* params) {
+  return ComposeSource(dst, dst_rect, src, src_rect, params, kComposeRoutines, false);
+}
+
+int PixelOps32::AlphaCompose(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect,
+                             const DrawParams* params) {
+  return ComposeSource(dst, dst_rect, src, src_rect, params, kAlphaComposeRoutines, true);
+}
+
+int PixelOps32::ColorCompose(DibSurface* dst, Rect* dst_rect, DibSurface*, Rect*, const DrawParams* params) {
+  if (!Is32(dst) || !params) return 0;
+  if (ModeOf(params) != kBlendNormal) return 0;
+  const uint32_t alpha = params->color >> 24;
+  if (alpha == 0) return 1;
+  if (!dst->ClipRect(dst_rect)) return 1;
+  RowArgs args;
+  args.alpha = alpha;
+  args.color = params->color;
+  kColorComposeRoutines[UseMmx() ? 1 : 0](FillBlock(dst, *dst_rect), args);
+  return 1;
+}
+
+int PixelOps32::CoverageCompose(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect,
+                                const DrawParams* params) {
+  if (!Is8(src) || !Is32(dst) || !params) return 0;
+  if (ModeOf(params) != kBlendNormal) return 0;
+  if (SizeDiffers(*dst_rect, *src_rect)) return 0;
+  const uint32_t alpha = params->color >> 24;
+  if (alpha == 0) return 1;
+  Rect bounds = SourceBounds(src);
+  if (!dst->ClipBlit(dst_rect, src_rect, &bounds)) return 1;
+  RowArgs args;
+  args.mul_row = MulTable[alpha];
+  args.color = params->color;
+  kCoverageComposeRoutines[UseMmx() ? 1 : 0](SameSizeBlock(dst, *dst_rect, src, *src_rect), args);
+  return 1;
+}
+
+// ---- fills ----
+
+int PixelOps32::FillRect(DibSurface* dst, Rect* dst_rect, DibSurface*, Rect*, const DrawParams* params) {
+  if (!Is32(dst) || !params) return 0;
+  if (!dst->ClipRect(dst_rect)) return 1;
+  FillRows(FillBlock(dst, *dst_rect), params->color, UseMmx());
+  return 1;
+}
+
+int PixelOps32::MaskFill(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect, const DrawParams* params) {
+  if (!Is32(dst) || !params) return 0;
+  if (params->channel_mask == 0xFFFFFFFFu) return FillRect(dst, dst_rect, src, src_rect, params);
+  if (!dst->ClipRect(dst_rect)) return 1;
+  MaskFillRows(FillBlock(dst, *dst_rect), params->color, params->channel_mask, UseMmx());
+  return 1;
+}
+
+int PixelOps32::ColorFill(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect, const DrawParams* params) {
+  if (!Is32(dst) || !params) return 0;
+  const uint32_t mode = ModeOf(params);
+  if (mode == kUndefinedMode) return 0;
+  const uint32_t alpha = params->color >> 24;
+  if (alpha == 0) return 1;
+  if (!(params->flags & kDrawNoShortcut) && alpha == 255 && mode == kBlendNormal)
+    return FillRect(dst, dst_rect, src, src_rect, params);
+  if (!dst->ClipRect(dst_rect)) return 1;
+  RowArgs args;
+  args.alpha = alpha;
+  args.color = params->color;
+  kColorFillRoutines[RoutineIndex(mode, UseMmx())](FillBlock(dst, *dst_rect), args);
+  return 1;
+}
+
+int PixelOps32::CoverageFill(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect,
+                             const DrawParams* params) {
+  if (!Is32(dst) || !src || !params) return 0;
+  const uint32_t mode = ModeOf(params);
+  if (mode == kUndefinedMode) return 0;
+  if (SizeDiffers(*dst_rect, *src_rect)) return 0;
+  if (!Is8(src)) return 0;
+  const uint32_t alpha = params->color >> 24;
+  if (alpha == 0) return 1;
+  Rect bounds = SourceBounds(src);
+  if (!dst->ClipBlit(dst_rect, src_rect, &bounds)) return 1;
+  RowArgs args;
+  args.mul_row = MulTable[alpha];
+  args.color = params->color;
+  kCoverageFillRoutines[RoutineIndex(mode, UseMmx())](SameSizeBlock(dst, *dst_rect, src, *src_rect), args);
+  return 1;
+}
