@@ -5,6 +5,7 @@
 #include "app/engine_parts.h"
 #include "app/shell/shell_hooks.h"
 #include "app/win_main.h"
+#include "display/parts/display_parts.h"
 #include "draw/screen_objects.h"
 #include "platform/text.h"
 #include "script/debug_window.h"
@@ -67,6 +68,7 @@ int main(int argc, char** argv) {
   g_engine_parts.enumerate_fonts = EnumerateFonts;
   g_engine_parts.create_window_object = CreateWindowObject;
   g_shell_hooks.repaint_window_object = RepaintWindowObject;
+  FillDisplayParts(g_engine_parts);
   SetProcessCommandLine(BuildCommandLine(argc, argv));
   return WinMain(nullptr, nullptr, ProcessCommandLine().c_str(), 1);
 }

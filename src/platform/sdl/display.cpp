@@ -1,0 +1,132 @@
+// The SDL display: one driver per video display, SDL's display modes (depth counted from the
+// bytes of a pixel, so a 32-bit pixel is 32 bits), full screen as SDL's full-screen window at
+// the chosen mode, and the window's border and place.
+#include <SDL.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/display_ops.h"
+#include "platform/sdl/main_window.h"
+#include "platform/sjis.h"
+#include "platform/window_internal.h"
+
+namespace plat {
+namespace {
+
+// Holds the video subsystem for the duration of a query.
+struct VideoScope {
+  bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  ~VideoScope() {
+    if (ok) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+};
+
+SDL_Window* SdlWindowOf(Window* window) { return window && window->is_main ? sdl::MainWindow().window : nullptr; }
+
+std::vector<DisplayDriverInfo> SdlDrivers() {
+  std::vector<DisplayDriverInfo> out;
+  VideoScope video;
+  if (!video.ok) return out;
+  int count = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < count; ++i) {
+    DisplayDriverInfo d;
+    const char* name = SDL_GetDisplayName(i);
+    d.description = Utf8ToCp932(name ? name : "display");
+    d.name = "display" + std::to_string(i + 1);
+    d.has_guid = i > 0;
+    if (d.has_guid) d.guid[0] = uint8_t(i);
+    d.monitor = uintptr_t(i + 1);
+    out.push_back(d);
+  }
+  return out;
+}
+
+DisplayModeInfo ToMode(const SDL_DisplayMode& m) {
+  return {m.w, m.h, int32_t(SDL_BYTESPERPIXEL(m.format)) * 8, m.refresh_rate};
+}
+
+std::vector<DisplayModeInfo> SdlModes(int32_t driver) {
+  std::vector<DisplayModeInfo> out;
+  VideoScope video;
+  if (!video.ok) return out;
+  int count = SDL_GetNumDisplayModes(driver);
+  for (int i = 0; i < count; ++i) {
+    SDL_DisplayMode m;
+    if (SDL_GetDisplayMode(driver, i, &m) != 0) continue;
+    DisplayModeInfo mode = ToMode(m);
+    if (std::find(out.begin(), out.end(), mode) == out.end()) out.push_back(mode);
+  }
+  return out;
+}
+
+DisplayResult SdlFault(DisplayCall, const DisplayModeInfo*) { return kDisplayOk; }
+
+bool SdlEnter(Window* window, int32_t driver, const DisplayModeInfo& mode) {
+  SDL_Window* w = SdlWindowOf(window);
+  if (!w) return false;
+  int count = SDL_GetNumDisplayModes(driver);
+  for (int i = 0; i < count; ++i) {
+    SDL_DisplayMode m;
+    if (SDL_GetDisplayMode(driver, i, &m) != 0) continue;
+    DisplayModeInfo offered = ToMode(m);
+    if (offered.width != mode.width || offered.height != mode.height || offered.bits != mode.bits) continue;
+    if (mode.refresh != 0 && offered.refresh != mode.refresh) continue;
+    return SDL_SetWindowDisplayMode(w, &m) == 0 && SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN) == 0;
+  }
+  return false;
+}
+
+void SdlLeave(Window* window) {
+  if (SDL_Window* w = SdlWindowOf(window)) SDL_SetWindowFullscreen(w, 0);
+}
+
+void SdlApplyStyle(Window* window, uint32_t style, uint32_t) {
+  if (SDL_Window* w = SdlWindowOf(window))
+    SDL_SetWindowBordered(w, (style & kWsCaption) == kWsCaption ? SDL_TRUE : SDL_FALSE);
+}
+
+WindowRect SdlWindowRect(Window* window) {
+  SDL_Window* w = SdlWindowOf(window);
+  if (!w) return {};
+  int x = 0, y = 0, width = 0, height = 0, top = 0, left = 0, bottom = 0, right = 0;
+  SDL_GetWindowPosition(w, &x, &y);
+  SDL_GetWindowSize(w, &width, &height);
+  if (SDL_GetWindowBordersSize(w, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+  return {x - left, y - top, x + width + right, y + height + bottom};
+}
+
+void SdlSetWindowRect(Window* window, const WindowRect& rect) {
+  SDL_Window* w = SdlWindowOf(window);
+  if (!w || (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN)) return;
+  int top = 0, left = 0, bottom = 0, right = 0;
+  if (SDL_GetWindowBordersSize(w, &top, &left, &bottom, &right) != 0) top = left = 0;
+  SDL_SetWindowPosition(w, rect.left + left, rect.top + top);
+  SDL_ShowWindow(w);
+}
+
+void SdlClientOrigin(Window* window, int32_t* x, int32_t* y) {
+  SDL_Window* w = SdlWindowOf(window);
+  int wx = 0, wy = 0;
+  if (w) SDL_GetWindowPosition(w, &wx, &wy);
+  *x = wx;
+  *y = wy + (w ? sdl::MainWindow().client_top : 0);
+}
+
+DisplayModeInfo SdlDesktopMode() {
+  VideoScope video;
+  SDL_DisplayMode m;
+  if (!video.ok || SDL_GetDesktopDisplayMode(0, &m) != 0) return {kClientWidth, kClientHeight, 32, 0};
+  return ToMode(m);
+}
+
+bool SdlProbe(DxProbe probe) { return probe != DxProbe::LoadD3D8; }
+
+}  // namespace
+
+const DisplayOps kSdlDisplayOps = {
+    SdlDrivers,    SdlModes,         SdlFault,        SdlEnter,       SdlLeave, SdlApplyStyle,
+    SdlWindowRect, SdlSetWindowRect, SdlClientOrigin, SdlDesktopMode, SdlProbe,
+};
+
+}  // namespace plat
