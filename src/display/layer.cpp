@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "display/rect_ops.h"
+#include "app/base/rect.h"
 #include "display/surface16.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "app/base/input.h"
 #include "display/dc_copy.h"
 #include "display/display_device.h"
-#include "display/rect_ops.h"
+#include "app/base/rect.h"
 
 int32_t NoSoftwareCursor = 0;
 

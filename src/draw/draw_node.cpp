@@ -13,17 +13,6 @@ Rect Offset(const Rect& r, int32_t dx, int32_t dy) { return {r.left + dx, r.top 
 
 }  // namespace
 
-Rect UnionRects(const Rect& a, const Rect& b) {
-  if (Empty(a)) return Empty(b) ? Rect{} : b;
-  if (Empty(b)) return a;
-  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
-}
-
-Rect IntersectRects(const Rect& a, const Rect& b) {
-  Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-  return Empty(r) ? Rect{} : r;
-}
-
 DrawNode::DrawNode(DrawNode* parent) {
   if (parent) {
     parent_ = parent;

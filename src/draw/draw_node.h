@@ -12,11 +12,6 @@
 
 class DirtyTileMap;
 
-// Win32 rectangle rules: an empty operand of a union leaves the other; an empty intersection
-// is all zeros.
-Rect UnionRects(const Rect& a, const Rect& b);
-Rect IntersectRects(const Rect& a, const Rect& b);
-
 // Change flags of a node.
 enum DrawChange : uint32_t {
   kDrawChanged = 1,

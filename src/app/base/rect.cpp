@@ -1,6 +1,8 @@
 // Rectangle helpers; sizes are computed in 64 bits so extreme coordinates cannot overflow.
 #include "app/base/rect.h"
 
+#include <algorithm>
+
 void MoveRectTo(Rect& rect, int32_t x, int32_t y) {
   int64_t w = int64_t(rect.right) - rect.left, h = int64_t(rect.bottom) - rect.top;
   rect = {x, y, int32_t(x + w), int32_t(y + h)};
@@ -27,4 +29,19 @@ int HitTestRects(const Rect* rects, int count, int32_t x, int32_t y) {
     if (r.left <= x && x <= r.right && r.top <= y && y <= r.bottom) return i;
   }
   return -1;
+}
+
+Rect IntersectRects(const Rect& a, const Rect& b) {
+  Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+  return RectIsEmpty(r) ? Rect{} : r;
+}
+
+Rect UnionRects(const Rect& a, const Rect& b) {
+  if (RectIsEmpty(a)) return RectIsEmpty(b) ? Rect{} : b;
+  if (RectIsEmpty(b)) return a;
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+bool RectContains(const Rect& a, const Rect& b) {
+  return a.left <= b.left && a.top <= b.top && a.right >= b.right && a.bottom >= b.bottom;
 }

@@ -21,5 +21,11 @@ Point RectCenter(const Rect& rect);
 void RectCenterAt(Rect& rect, int32_t x, int32_t y);
 // True when the width or the height is below 1.
 bool RectIsEmpty(const Rect& rect);
+// The common part of two rectangles, all zero when they do not meet.
+Rect IntersectRects(const Rect& a, const Rect& b);
+// The smallest rectangle holding both; an empty one adds nothing (two empty ones give zero).
+Rect UnionRects(const Rect& a, const Rect& b);
+// a contains b: left and top not greater, right and bottom not smaller.
+bool RectContains(const Rect& a, const Rect& b);
 // Index of the first rectangle containing (x, y), right and bottom edges included; -1 if none.
 int HitTestRects(const Rect* rects, int count, int32_t x, int32_t y);
