@@ -2,10 +2,12 @@
 // through which the lower layers reach the higher ones (app/engine_parts.h,
 // app/shell/shell_hooks.h) with the pieces that exist.
 #include "app/base/command_line.h"
+#include "app/base/input.h"
 #include "app/engine_parts.h"
 #include "app/shell/shell_hooks.h"
 #include "app/win_main.h"
 #include "display/parts/display_parts.h"
+#include "display/scene/hover_tracker.h"
 #include "draw/screen_objects.h"
 #include "platform/text.h"
 #include "script/debug_window.h"
@@ -69,6 +71,7 @@ int main(int argc, char** argv) {
   g_engine_parts.create_window_object = CreateWindowObject;
   g_shell_hooks.repaint_window_object = RepaintWindowObject;
   FillDisplayParts(g_engine_parts);
+  SetHoverMouseMovedQuery([] { return g_input.moved != 0; });
   SetProcessCommandLine(BuildCommandLine(argc, argv));
   return WinMain(nullptr, nullptr, ProcessCommandLine().c_str(), 1);
 }
