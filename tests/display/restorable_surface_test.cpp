@@ -325,13 +325,13 @@ TEST_F(RestorableTest, PictureFilesLoadAndAFailedReloadLeavesTheSurface) {
   EXPECT_EQ(Row(rec.surface, 0, 3), (std::vector<uint8_t>{0, 1, 2}));
 
   // A PNG goes through the picture decoder.
-  support::PngSpec spec;
-  spec.width = 1;
-  spec.height = 1;
-  spec.color_type = 2;  // RGB
-  spec.rows = {2, 1, 0};
+  support::PngRecipe recipe;
+  recipe.width = 1;
+  recipe.height = 1;
+  recipe.color_type = 2;  // RGB
+  recipe.rows = {2, 1, 0};
   std::string png = InFolder("pic.PNG");
-  ASSERT_TRUE(plat::WriteFileAtomic(png, support::EncodePngSpec(spec)));
+  ASSERT_TRUE(plat::WriteFileAtomic(png, support::EncodePngRecipe(recipe)));
   RestorableSurface& rec2 = g_surface_registry[1];
   rec2 = {kRestorableFile, nullptr, nullptr, png.c_str(), object};
   ASSERT_NE(surface_restore(&rec2), nullptr);
@@ -341,12 +341,12 @@ TEST_F(RestorableTest, PictureFilesLoadAndAFailedReloadLeavesTheSurface) {
 TEST_F(RestorableTest, SourceEntriesLoadAsBmpOrPngAndAMissingOneRaisesTheSourcesError) {
   Open(32);
   ASSERT_TRUE(plat::WriteFileAtomic(InFolder("pic.bmp"), MakeBmp(MakeDib(2, 2, 24))));
-  support::PngSpec spec;
-  spec.width = 1;
-  spec.height = 1;
-  spec.color_type = 2;  // RGB
-  spec.rows = {9, 8, 7};
-  ASSERT_TRUE(plat::WriteFileAtomic(InFolder("pic.png"), support::EncodePngSpec(spec)));
+  support::PngRecipe recipe;
+  recipe.width = 1;
+  recipe.height = 1;
+  recipe.color_type = 2;  // RGB
+  recipe.rows = {9, 8, 7};
+  ASSERT_TRUE(plat::WriteFileAtomic(InFolder("pic.png"), support::EncodePngRecipe(recipe)));
   Source* source = OpenFolder(program_folder().c_str());
 
   RestorableSurface& bmp = g_surface_registry[0];

@@ -47,8 +47,8 @@ void ExpectWholeDib(const DibBlock& dib) {
   EXPECT_EQ(dib.size(), 40 + 4 * view.color_count() + Stride(h) * h->height);
 }
 
-support::PngSpec Png(uint32_t w, uint32_t h, int depth, int type) {
-  support::PngSpec s;
+support::PngRecipe Png(uint32_t w, uint32_t h, int depth, int type) {
+  support::PngRecipe s;
   s.width = w, s.height = h, s.bit_depth = depth, s.color_type = type;
   return s;
 }
@@ -57,7 +57,7 @@ TEST_F(Decoders, PngPaletteWithAndWithoutTransparency) {
   auto s = Png(3, 2, 8, PNG_COLOR_TYPE_PALETTE);
   s.palette = {255, 0, 0, 0, 255, 0, 0, 0, 255};
   s.rows = {0, 1, 2, 2, 1, 0};
-  auto bytes = support::EncodePngSpec(s);
+  auto bytes = support::EncodePngRecipe(s);
   DibBlock dib = DecodePNG(bytes.data(), bytes.size());
   ExpectWholeDib(dib);
   EXPECT_EQ(dib.header()->bit_count, 8);
@@ -70,7 +70,7 @@ TEST_F(Decoders, PngPaletteWithAndWithoutTransparency) {
   EXPECT_EQ(DibRow(dib, 1)[0], 2);
 
   s.trns_alpha = {0, 128};
-  bytes = support::EncodePngSpec(s);
+  bytes = support::EncodePngRecipe(s);
   dib = DecodePNG(bytes.data(), bytes.size());
   ExpectWholeDib(dib);
   EXPECT_EQ(dib.header()->bit_count, 32);
@@ -94,7 +94,7 @@ TEST_F(Decoders, PngGreyDepthsKeepTheirPackingAndRamps) {
     size_t rb = (33 * size_t(c.depth) + 7) / 8;
     s.rows.assign(rb * 2, 0);
     s.rows[0] = 0xC0;  // first pixels of the top row set
-    auto bytes = support::EncodePngSpec(s);
+    auto bytes = support::EncodePngRecipe(s);
     DibBlock dib = DecodePNG(bytes.data(), bytes.size());
     ExpectWholeDib(dib);
     EXPECT_EQ(dib.header()->bit_count, c.bit_count) << c.depth;
@@ -115,7 +115,7 @@ TEST_F(Decoders, PngGreyDepthsKeepTheirPackingAndRamps) {
 TEST_F(Decoders, PngRgbRgbaGreyAlphaAndSixteenBits) {
   auto rgb = Png(2, 1, 8, PNG_COLOR_TYPE_RGB);
   rgb.rows = {1, 2, 3, 4, 5, 6};
-  auto bytes = support::EncodePngSpec(rgb);
+  auto bytes = support::EncodePngRecipe(rgb);
   DibBlock dib = DecodePNG(bytes.data(), bytes.size());
   ExpectWholeDib(dib);
   EXPECT_EQ(dib.header()->bit_count, 24);
@@ -124,7 +124,7 @@ TEST_F(Decoders, PngRgbRgbaGreyAlphaAndSixteenBits) {
 
   rgb.trns_color = true;
   rgb.trns_r = 4, rgb.trns_g = 5, rgb.trns_b = 6;
-  bytes = support::EncodePngSpec(rgb);
+  bytes = support::EncodePngRecipe(rgb);
   dib = DecodePNG(bytes.data(), bytes.size());
   ExpectWholeDib(dib);
   EXPECT_EQ(dib.header()->bit_count, 32);
@@ -133,7 +133,7 @@ TEST_F(Decoders, PngRgbRgbaGreyAlphaAndSixteenBits) {
 
   auto rgb16 = Png(1, 1, 16, PNG_COLOR_TYPE_RGB);
   rgb16.rows = {0x00, 0xAB, 0x00, 0xCD, 0xFF, 0xEF};  // little-endian samples 0xAB00, 0xCD00, 0xEFFF
-  bytes = support::EncodePngSpec(rgb16);
+  bytes = support::EncodePngRecipe(rgb16);
   dib = DecodePNG(bytes.data(), bytes.size());
   ExpectWholeDib(dib);
   EXPECT_EQ(dib.header()->bit_count, 24);
@@ -142,7 +142,7 @@ TEST_F(Decoders, PngRgbRgbaGreyAlphaAndSixteenBits) {
 
   auto ga = Png(1, 1, 8, PNG_COLOR_TYPE_GRAY_ALPHA);
   ga.rows = {0x40, 0x80};
-  bytes = support::EncodePngSpec(ga);
+  bytes = support::EncodePngRecipe(ga);
   dib = DecodePNG(bytes.data(), bytes.size());
   ExpectWholeDib(dib);
   EXPECT_EQ(Pixel32(dib, 0, 0), 0x80404040u);
@@ -151,7 +151,7 @@ TEST_F(Decoders, PngRgbRgbaGreyAlphaAndSixteenBits) {
   grey_trns.rows = {7, 9};
   grey_trns.trns_color = true;
   grey_trns.trns_grey = 9;
-  bytes = support::EncodePngSpec(grey_trns);
+  bytes = support::EncodePngRecipe(grey_trns);
   dib = DecodePNG(bytes.data(), bytes.size());
   ExpectWholeDib(dib);
   EXPECT_EQ(Pixel32(dib, 0, 0), 0xFF070707u);
@@ -161,9 +161,9 @@ TEST_F(Decoders, PngRgbRgbaGreyAlphaAndSixteenBits) {
 TEST_F(Decoders, InterlacedPngMatchesThePlainOne) {
   auto s = Png(9, 7, 8, PNG_COLOR_TYPE_RGB_ALPHA);
   for (int i = 0; i < 9 * 7 * 4; ++i) s.rows.push_back(uint8_t(i * 37));
-  auto plain_bytes = support::EncodePngSpec(s);
+  auto plain_bytes = support::EncodePngRecipe(s);
   s.interlace = true;
-  auto inter_bytes = support::EncodePngSpec(s);
+  auto inter_bytes = support::EncodePngRecipe(s);
   DibBlock plain = DecodePNG(plain_bytes.data(), plain_bytes.size());
   DibBlock inter = DecodePNG(inter_bytes.data(), inter_bytes.size());
   ExpectWholeDib(plain);
@@ -177,7 +177,7 @@ TEST_F(Decoders, InterlacedPngMatchesThePlainOne) {
 TEST_F(Decoders, DamagedPngShowsTheErrorBoxAndGivesNothing) {
   auto s = Png(4, 4, 8, PNG_COLOR_TYPE_RGB);
   s.rows.assign(48, 0x5A);
-  auto bytes = support::EncodePngSpec(s);
+  auto bytes = support::EncodePngRecipe(s);
   // Every truncation fails cleanly (under ASan, without reading past the input).
   int boxes = 0;
   plat::headless::SetUnexpectedHandler([&](const std::string& what) {
@@ -210,7 +210,7 @@ TEST_F(Decoders, DamagedPngShowsTheErrorBoxAndGivesNothing) {
 TEST_F(Decoders, PngFromASourceByName) {
   auto s = Png(2, 2, 8, PNG_COLOR_TYPE_RGB);
   s.rows.assign(12, 0x42);
-  auto bytes = support::EncodePngSpec(s);
+  auto bytes = support::EncodePngRecipe(s);
   std::ofstream(InFolder("pic.png"), std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   Source* folder = OpenFolder(program_folder().c_str());
@@ -220,8 +220,8 @@ TEST_F(Decoders, PngFromASourceByName) {
   SourceCloseAndRelease(folder);
 }
 
-support::TiffSpec Tiff(uint32_t w, uint32_t h, uint16_t spp, uint16_t photometric) {
-  support::TiffSpec s;
+support::TiffRecipe Tiff(uint32_t w, uint32_t h, uint16_t spp, uint16_t photometric) {
+  support::TiffRecipe s;
   s.width = w, s.height = h, s.samples_per_pixel = spp, s.photometric = photometric;
   return s;
 }

@@ -16,7 +16,7 @@ void PngWrite(png_structp png, png_bytep data, size_t n) {
 }
 void PngFlush(png_structp) {}
 
-size_t PngRowBytes(const PngSpec& s) {
+size_t PngRowBytes(const PngRecipe& s) {
   int channels = s.color_type == PNG_COLOR_TYPE_RGB          ? 3
                  : s.color_type == PNG_COLOR_TYPE_RGB_ALPHA  ? 4
                  : s.color_type == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
@@ -60,7 +60,7 @@ void Put32(std::vector<uint8_t>& v, uint32_t x) { Put16(v, x & 0xFFFF), Put16(v,
 
 }  // namespace
 
-std::vector<uint8_t> EncodePngSpec(const PngSpec& s) {
+std::vector<uint8_t> EncodePngRecipe(const PngRecipe& s) {
   std::vector<uint8_t> out;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
@@ -95,7 +95,7 @@ std::vector<uint8_t> EncodePngSpec(const PngSpec& s) {
   return out;
 }
 
-std::vector<uint8_t> EncodeTiff(const TiffSpec& s) {
+std::vector<uint8_t> EncodeTiff(const TiffRecipe& s) {
   TiffBuffer buffer;
   TIFF* tif =
       TIFFClientOpen("test.tif", "w", &buffer, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize, TiffMap, TiffUnmap);

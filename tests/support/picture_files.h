@@ -7,7 +7,7 @@
 
 namespace support {
 
-struct PngSpec {
+struct PngRecipe {
   uint32_t width = 0, height = 0;
   int bit_depth = 8;
   int color_type = 0;  // PNG_COLOR_TYPE_*
@@ -18,9 +18,9 @@ struct PngSpec {
   bool trns_color = false;          // tRNS with the colour below (grey / RGB)
   uint16_t trns_grey = 0, trns_r = 0, trns_g = 0, trns_b = 0;
 };
-std::vector<uint8_t> EncodePngSpec(const PngSpec& spec);
+std::vector<uint8_t> EncodePngRecipe(const PngRecipe& recipe);
 
-struct TiffSpec {
+struct TiffRecipe {
   uint32_t width = 0, height = 0;
   uint16_t bits_per_sample = 8;
   uint16_t samples_per_pixel = 1;
@@ -32,7 +32,7 @@ struct TiffSpec {
   std::vector<uint8_t> rows;       // packed rows, top row first (all planes after another when planar)
   std::vector<uint16_t> colormap;  // red, green, blue arrays after each other
 };
-std::vector<uint8_t> EncodeTiff(const TiffSpec& spec);
+std::vector<uint8_t> EncodeTiff(const TiffRecipe& recipe);
 
 // A BMP file image: "BM" file header, 40-byte info header, colour entries, bottom-up rows.
 std::vector<uint8_t> EncodeBmp(int32_t width, int32_t height, uint16_t bit_count, const std::vector<uint32_t>& colors,
