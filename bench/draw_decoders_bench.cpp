@@ -27,11 +27,11 @@ const std::vector<uint8_t>& PngFile(bool alpha) {
   static std::vector<uint8_t> files[2];
   auto& f = files[alpha];
   if (f.empty()) {
-    support::PngSpec s;
+    support::PngRecipe s;
     s.width = kW, s.height = kH, s.bit_depth = 8;
     s.color_type = alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
     s.rows = Pixels(alpha ? 4 : 3);
-    f = support::EncodePngSpec(s);
+    f = support::EncodePngRecipe(s);
   }
   return f;
 }
@@ -40,7 +40,7 @@ const std::vector<uint8_t>& TiffFile(bool alpha) {
   static std::vector<uint8_t> files[2];
   auto& f = files[alpha];
   if (f.empty()) {
-    support::TiffSpec s;
+    support::TiffRecipe s;
     s.width = kW, s.height = kH, s.samples_per_pixel = alpha ? 4 : 3, s.photometric = PHOTOMETRIC_RGB;
     s.alpha = alpha;
     s.rows_per_strip = 16;

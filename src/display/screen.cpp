@@ -4,9 +4,9 @@
 
 #include "app/base/act.h"
 #include "app/base/input.h"
+#include "app/base/rect.h"
 #include "display/dc_copy.h"
 #include "display/display_device.h"
-#include "app/base/rect.h"
 
 int32_t NoSoftwareCursor = 0;
 

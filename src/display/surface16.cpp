@@ -7,10 +7,10 @@
 #include <climits>
 #include <new>
 
+#include "app/base/rect.h"
 #include "blit16/blit_routines.h"
 #include "blit16/blit_tables.h"
 #include "blit16/fill.h"
-#include "app/base/rect.h"
 
 Dib16::~Dib16() = default;
 

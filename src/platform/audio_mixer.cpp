@@ -21,9 +21,8 @@ float AttenuationGain(int32_t attenuation) {
 
 bool SupportedFormat(const AudioFormat& f) {
   return f.format_tag == 1 && (f.channels == 1 || f.channels == 2) &&
-         (f.bits_per_sample == 8 || f.bits_per_sample == 16) &&
-         f.block_align == f.channels * f.bits_per_sample / 8 && f.samples_per_sec >= 100 &&
-         f.samples_per_sec <= 200000;
+         (f.bits_per_sample == 8 || f.bits_per_sample == 16) && f.block_align == f.channels * f.bits_per_sample / 8 &&
+         f.samples_per_sec >= 100 && f.samples_per_sec <= 200000;
 }
 
 }  // namespace
@@ -85,8 +84,7 @@ class MixedBuffer : public AudioBuffer {
     list.erase(std::remove(list.begin(), list.end(), &state_), list.end());
   }
 
-  int32_t Lock(uint32_t offset, uint32_t bytes, void** part1, uint32_t* size1, void** part2,
-               uint32_t* size2) override {
+  int32_t Lock(uint32_t offset, uint32_t bytes, void** part1, uint32_t* size1, void** part2, uint32_t* size2) override {
     core_->Advance();
     if (!part1 || !size1) return kAudioErrInvalidParam;
     *part1 = nullptr;
@@ -158,8 +156,10 @@ class MixedBuffer : public AudioBuffer {
     if (at >= size()) at = 0;
     if (play) *play = at;
     // The write cursor leads the play cursor by about 10 ms, as on the original device.
-    if (write) *write = uint32_t((at + state_.format.avg_bytes_per_sec / 100 / state_.format.block_align *
-                                          state_.format.block_align) % size());
+    if (write)
+      *write = uint32_t(
+          (at + state_.format.avg_bytes_per_sec / 100 / state_.format.block_align * state_.format.block_align) %
+          size());
     return kAudioOk;
   }
 
@@ -167,8 +167,8 @@ class MixedBuffer : public AudioBuffer {
     core_->Advance();
     if (!status) return kAudioErrInvalidParam;
     std::lock_guard lock(core_->mutex);
-    *status = (state_.playing ? kAudioStatusPlaying : 0) | (state_.playing && state_.looping ? kAudioStatusLooping : 0) |
-              (state_.lost ? kAudioStatusLost : 0);
+    *status = (state_.playing ? kAudioStatusPlaying : 0) |
+              (state_.playing && state_.looping ? kAudioStatusLooping : 0) | (state_.lost ? kAudioStatusLost : 0);
     return kAudioOk;
   }
 
@@ -270,8 +270,7 @@ int32_t MixingAudioDevice::SetMasterVolume(int32_t attenuation) {
   return kAudioOk;
 }
 
-int32_t MixingAudioDevice::CreateBuffer(uint32_t bytes, const AudioFormat& format,
-                                        std::unique_ptr<AudioBuffer>* out) {
+int32_t MixingAudioDevice::CreateBuffer(uint32_t bytes, const AudioFormat& format, std::unique_ptr<AudioBuffer>* out) {
   BeforeOperation();
   if (!out) return kAudioErrInvalidParam;
   out->reset();
@@ -326,8 +325,7 @@ void MixingAudioDevice::Mix(int16_t* out, uint32_t frames) {
       b->position += step;
     }
   }
-  for (size_t i = 0; i < acc.size(); ++i)
-    out[i] = int16_t(std::clamp(std::lround(acc[i] * 32768.0f), -32768L, 32767L));
+  for (size_t i = 0; i < acc.size(); ++i) out[i] = int16_t(std::clamp(std::lround(acc[i] * 32768.0f), -32768L, 32767L));
 }
 
 }  // namespace plat

@@ -32,8 +32,16 @@ class ByteReader {
   }
   bool Skip(uint64_t count) { return Seek(uint64_t(pos_) + (count > size_ ? uint64_t(size_) + 1 : count)); }
 
-  uint8_t U8() { uint8_t v[1] = {}; Read(v, 1); return v[0]; }
-  uint16_t U16() { uint8_t v[2] = {}; Read(v, 2); return uint16_t(v[0] | v[1] << 8); }
+  uint8_t U8() {
+    uint8_t v[1] = {};
+    Read(v, 1);
+    return v[0];
+  }
+  uint16_t U16() {
+    uint8_t v[2] = {};
+    Read(v, 2);
+    return uint16_t(v[0] | v[1] << 8);
+  }
   uint32_t U32() {
     uint8_t v[4] = {};
     Read(v, 4);
@@ -55,7 +63,10 @@ class ByteReader {
 
   // A view of the next count bytes, consumed; empty on failure.
   std::span<const uint8_t> Take(uint64_t count) {
-    if (!Has(count)) { Fail(); return {}; }
+    if (!Has(count)) {
+      Fail();
+      return {};
+    }
     std::span<const uint8_t> s(data_ + pos_, size_t(count));
     pos_ += size_t(count);
     return s;
@@ -76,7 +87,10 @@ class ByteReader {
   // True when count more bytes can be read.
   bool Has(uint64_t count) const { return ok_ && count <= remaining(); }
 
-  bool Fail() { ok_ = false; return false; }
+  bool Fail() {
+    ok_ = false;
+    return false;
+  }
 
  private:
   const uint8_t* data_ = nullptr;

@@ -46,8 +46,10 @@ std::string ToNativePath(std::string_view path) {
   std::string out(path);
   for (size_t i = 0; i < out.size(); ++i) {
     uint8_t c = uint8_t(out[i]);
-    if (IsSjisLead(c) && i + 1 < out.size()) ++i;
-    else if (c == '\\') out[i] = '/';
+    if (IsSjisLead(c) && i + 1 < out.size())
+      ++i;
+    else if (c == '\\')
+      out[i] = '/';
   }
   return out;
 }
@@ -150,8 +152,10 @@ bool WriteFileAtomic(std::string_view path, std::span<const uint8_t> bytes) {
   while (ok && done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += size_t(n);
+    if (n <= 0)
+      ok = false;
+    else
+      done += size_t(n);
   }
   ok = ok && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;

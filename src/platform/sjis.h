@@ -31,8 +31,8 @@ void CopySjisTruncated(char* dest, size_t capacity, std::string_view text);
 
 // The CP932 bytes of a UTF-8 literal of the engine, converted once per use site:
 //   MessageBoxF(owner, SJIS(u8"エラー"), "%s", SJIS(u8"..."));
-#define SJIS(utf8_literal)                                                    \
-  ([]() -> const char* {                                                     \
+#define SJIS(utf8_literal)                                                  \
+  ([]() -> const char* {                                                    \
     static const std::string converted = ::plat::Utf8ToCp932(utf8_literal); \
-    return converted.c_str();                                                \
+    return converted.c_str();                                               \
   }())

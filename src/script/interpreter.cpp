@@ -126,9 +126,12 @@ ScriptState* ScriptState::Execute() {
           ThrowScriptError2(line, "%s", SJIS(u8"数値を指定してください。"));
         uint32_t value = uint32_t(DecimalToInt(value_text));
         uint32_t now = uint32_t(v->value);
-        if (op == '+') now += value;
-        else if (op == '-') now -= value;
-        else if (op == '=') now = value;
+        if (op == '+')
+          now += value;
+        else if (op == '-')
+          now -= value;
+        else if (op == '=')
+          now = value;
         v->value = int32_t(now);
         return next;
       }
@@ -163,18 +166,14 @@ ScriptState* ScriptState::Execute() {
         if (!target) LabelNotFound(line, ArgText(2));
         return target;
       }
-      case kNodeRsp:
-        VariableNamed(ArgText(0))->value = 0;
-        return next;
+      case kNodeRsp: VariableNamed(ArgText(0))->value = 0; return next;
       case kNodeRst:
       case kNodeRsx:
         for (ScriptVariable* v = g_script_variables.first(); v; v = v->next_variable())
           if (v->type == 0 && SameFirstCharacter(v->name, ArgText(0)) == (type == kNodeRst)) v->value = 0;
         return next;
-      case kNodeIvg:
-        return group()->SelectBranch(VariableValue(ArgText(0) ? ArgText(0) : "", 0));
-      default:
-        return next;  // RETURN, LAB and every command the base does not run
+      case kNodeIvg: return group()->SelectBranch(VariableValue(ArgText(0) ? ArgText(0) : "", 0));
+      default: return next;  // RETURN, LAB and every command the base does not run
     }
   } catch (TextScript::ScriptError2& e) {
     e.line = line;

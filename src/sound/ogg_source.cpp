@@ -96,8 +96,8 @@ uint32_t OggSource::Decode(void* destination, uint32_t bytes) {
   int holes = 0;
   while (done < bytes) {
     int stream_number = 0;
-    long n = ov_read(&decoder_->file, out + done, int(std::min<uint32_t>(bytes - done, 1 << 20)), 0, 2, 1,
-                     &stream_number);
+    long n =
+        ov_read(&decoder_->file, out + done, int(std::min<uint32_t>(bytes - done, 1 << 20)), 0, 2, 1, &stream_number);
     if (n > 0) {
       done += uint32_t(n);
     } else if (n == OV_HOLE && ++holes <= kHoleRetries) {
@@ -138,8 +138,8 @@ int32_t OggSource::Rewind(SoundChannel* channel) {
 
 OggSource* NewOggSource(Stream* stream) { return new (std::nothrow) OggSource(stream); }
 
-int32_t PlayStream(Source* archive, std::string_view name, int32_t channel, int32_t loop, int32_t pitch,
-                   int32_t volume, int32_t pan) {
+int32_t PlayStream(Source* archive, std::string_view name, int32_t channel, int32_t loop, int32_t pitch, int32_t volume,
+                   int32_t pan) {
   SoundLock lock;
   if (!IsSoundEnabled()) return -1;
   Stream* stream = archive ? NewArchiveStream(archive) : NewFileStream();

@@ -39,5 +39,5 @@ OggSource* NewOggSource(Stream* stream);
 
 // Opens name (from archive, or as a file when archive is null) and starts it; the channel, or
 // -1 with nothing left playing or allocated.
-int32_t PlayStream(Source* archive, std::string_view name, int32_t channel, int32_t loop, int32_t pitch,
-                   int32_t volume, int32_t pan);
+int32_t PlayStream(Source* archive, std::string_view name, int32_t channel, int32_t loop, int32_t pitch, int32_t volume,
+                   int32_t pan);

@@ -152,9 +152,7 @@ void ShutdownSound() {
   d.device.reset();
 }
 
-SoundChannel* GetSoundChannel(int32_t channel) {
-  return ValidChannel(channel) ? &Device().channels[channel] : nullptr;
-}
+SoundChannel* GetSoundChannel(int32_t channel) { return ValidChannel(channel) ? &Device().channels[channel] : nullptr; }
 
 int32_t StopSoundChannel(int32_t channel) {
   if (!ValidChannel(channel)) return 0;
@@ -233,8 +231,7 @@ std::unique_ptr<plat::AudioBuffer> CreateStreamBuffer(const plat::AudioFormat& f
   return buffer;
 }
 
-int32_t StartOnChannel(int32_t channel, SoundSource* source, int32_t pitch, int32_t volume, int32_t pan,
-                       int32_t loop) {
+int32_t StartOnChannel(int32_t channel, SoundSource* source, int32_t pitch, int32_t volume, int32_t pan, int32_t loop) {
   if (!source) return -1;
   SoundLock lock;  // recursive: PlayStream already holds it; a direct caller may not
   if (channel == -1) channel = FindFreeSoundChannel();
@@ -298,8 +295,10 @@ void StreamTick() {
     if (c.buffer->GetCurrentPosition(&cursor, nullptr) != plat::kAudioOk) continue;
 
     bool left;
-    if (c.watch_position + 1 == c.buffer_size) left = cursor < c.segment_size;
-    else left = cursor > c.watch_position && cursor < c.watch_position + c.segment_size;
+    if (c.watch_position + 1 == c.buffer_size)
+      left = cursor < c.segment_size;
+    else
+      left = cursor > c.watch_position && cursor < c.watch_position + c.segment_size;
     if (left) {
       c.bytes_played += c.segment_size;
       if (c.callback) c.callback(&c, 0);

@@ -39,9 +39,9 @@ using SoundFillCallback = int32_t (*)(SoundChannel* channel, int32_t event);
 
 struct SoundChannel {
   int32_t index = 0;
-  uint32_t total = 0;          // PCM bytes of the whole sound
+  uint32_t total = 0;           // PCM bytes of the whole sound
   int64_t stream_position = 0;  // where in the source's stream the next decode continues
-  uint32_t remaining = 0;      // PCM bytes before the end of the data
+  uint32_t remaining = 0;       // PCM bytes before the end of the data
   uint32_t write_position = 0;  // offset of the next segment to fill
   uint32_t watch_position = 0;  // last byte of the segment now playing
   uint32_t bytes_played = 0;
@@ -89,8 +89,7 @@ void ReleaseSoundChannel(SoundChannel* channel);
 std::unique_ptr<plat::AudioBuffer> CreateStreamBuffer(const plat::AudioFormat& format, uint32_t size);
 // Binds source to the channel (or the first free one for -1) and starts it; the channel, or
 // -1, in which case the source has been released.
-int32_t StartOnChannel(int32_t channel, SoundSource* source, int32_t pitch, int32_t volume, int32_t pan,
-                       int32_t loop);
+int32_t StartOnChannel(int32_t channel, SoundSource* source, int32_t pitch, int32_t volume, int32_t pan, int32_t loop);
 int32_t ChannelCallback(SoundChannel* channel, int32_t event);
 void StopAndRelease(SoundChannel* channel);
 void StreamTick();

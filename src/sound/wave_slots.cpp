@@ -14,7 +14,9 @@ std::unique_ptr<plat::AudioBuffer> g_duplicates[kDuplicateSlotCount];
 
 bool ValidSlot(int32_t slot) { return slot >= 0 && slot < kWaveSlotCount; }
 
-bool IdIs(std::span<const uint8_t> id, const char* four) { return id.size() == 4 && std::memcmp(id.data(), four, 4) == 0; }
+bool IdIs(std::span<const uint8_t> id, const char* four) {
+  return id.size() == 4 && std::memcmp(id.data(), four, 4) == 0;
+}
 
 // Reads the wave format record of a "fmt " chunk; 14 to 17 bytes are zero-extended.
 plat::AudioFormat ReadFormat(plat::ByteReader chunk) {

@@ -1,12 +1,12 @@
 // The intrusive lists, checked against a model.
+#include "app/base/list.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <climits>
 #include <list>
 #include <random>
-
-#include "app/base/list.h"
 
 namespace {
 
@@ -48,7 +48,8 @@ TEST(OwnedList, RandomOperationsMatchAModel) {
   int next_value = 0;
   for (int step = 0; step < 3000; ++step) {
     switch (rng() % 6) {
-      case 0: case 1: {  // insert 1..3 new items before a random node or at the end
+      case 0:
+      case 1: {  // insert 1..3 new items before a random node or at the end
         size_t pos = model.empty() ? 0 : rng() % (model.size() + 1);
         auto where = std::next(model.begin(), long(pos));
         for (int n = 1 + int(rng() % 3); n > 0; --n) {

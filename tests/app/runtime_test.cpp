@@ -1,6 +1,7 @@
 // The error object and the shared run-time services.
-#include <gtest/gtest.h>
+#include "app/base/runtime.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -8,7 +9,6 @@
 
 #include "app/base/exception.h"
 #include "app/base/rect.h"
-#include "app/base/runtime.h"
 #include "platform/headless/headless.h"
 #include "platform/message_box.h"
 #include "platform/sjis.h"
@@ -62,7 +62,7 @@ TEST_F(Runtime, LongTextIsCutAtACharacterBoundary) {
   EXPECT_EQ(std::strlen(e.source), 255u);
   ExceptionHandle out;
   e.Set(out, 0, nullptr, "x%s", kana.c_str());  // "x" then two-byte characters
-  EXPECT_EQ(std::strlen(out.message), 255u);  // 1 + 127 * 2
+  EXPECT_EQ(std::strlen(out.message), 255u);    // 1 + 127 * 2
   EXPECT_EQ(plat::SjisPrefixLength(out.message, 255), 255u);
 
   std::string long_text = kana + kana + kana;  // 1200 bytes
@@ -96,8 +96,7 @@ TEST_F(Runtime, MergePathFollowsSplitPathRules) {
       {"dir\\" + hyou + ".txt", nullptr, nullptr, nullptr, ".dat", "dir\\" + hyou + ".dat"},
       {hyou + "a.txt", nullptr, "", nullptr, nullptr, hyou + "a.txt"},  // no folder in 表a
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(MergePath(c.path, c.drive, c.dir, c.fname, c.ext), c.expected) << c.path;
+  for (const Case& c : cases) EXPECT_EQ(MergePath(c.path, c.drive, c.dir, c.fname, c.ext), c.expected) << c.path;
 }
 
 TEST_F(Runtime, FileExistsOnlyForReadableRegularFiles) {
@@ -119,7 +118,10 @@ TEST(Rect, Helpers) {
   struct {
     Rect r;
     bool empty;
-  } cases[] = {{{0, 0, 1, 1}, false}, {{0, 0, 0, 5}, true}, {{0, 0, 5, 0}, true}, {{5, 5, 4, 9}, true},
+  } cases[] = {{{0, 0, 1, 1}, false},
+               {{0, 0, 0, 5}, true},
+               {{0, 0, 5, 0}, true},
+               {{5, 5, 4, 9}, true},
                {{INT32_MIN, 0, INT32_MAX, 1}, false}};
   for (auto& c : cases) EXPECT_EQ(RectIsEmpty(c.r), c.empty);
 }

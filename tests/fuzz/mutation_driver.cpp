@@ -22,10 +22,16 @@ Bytes Mutate(const Bytes& in, const std::vector<Bytes>& corpus, std::mt19937& rn
   for (int e = 0; e < edits; ++e) {
     size_t pos = b.empty() ? 0 : rng() % b.size();
     switch (rng() % 6) {
-      case 0: if (!b.empty()) b[pos] ^= uint8_t(1u << (rng() % 8)); break;
-      case 1: if (!b.empty()) b[pos] = uint8_t(rng()); break;
+      case 0:
+        if (!b.empty()) b[pos] ^= uint8_t(1u << (rng() % 8));
+        break;
+      case 1:
+        if (!b.empty()) b[pos] = uint8_t(rng());
+        break;
       case 2: b.insert(b.begin() + long(pos), uint8_t(rng())); break;
-      case 3: if (!b.empty()) b.erase(b.begin() + long(pos)); break;
+      case 3:
+        if (!b.empty()) b.erase(b.begin() + long(pos));
+        break;
       case 4: b.resize(pos); break;
       case 5: {
         const Bytes& other = corpus[rng() % corpus.size()];

@@ -1,12 +1,13 @@
 // The audio device: buffers, locks, cursors, mixing, faults, on the headless backend, plus a
 // short run of the real SDL backend on its dummy driver.
+#include "platform/audio.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <thread>
 
-#include "platform/audio.h"
 #include "platform/backend.h"
 #include "platform/headless/audio_control.h"
 #include "platform/headless/headless.h"
@@ -47,7 +48,7 @@ class Audio : public support::EngineTest {
     void *p1, *p2;
     uint32_t n1, n2;
     EXPECT_EQ(buffer->Lock(0, frames * 4, &p1, &n1, &p2, &n2), plat::kAudioOk);
-    auto* s = static_cast<int16_t*>(p1);
+    auto *s = static_cast<int16_t *>(p1);
     for (uint32_t i = 0; i < frames; ++i) {
       s[2 * i] = int16_t(i);
       s[2 * i + 1] = int16_t(-int(i));
@@ -56,7 +57,7 @@ class Audio : public support::EngineTest {
     return buffer;
   }
 
-  uint32_t PlayCursor(plat::AudioBuffer& b) {
+  uint32_t PlayCursor(plat::AudioBuffer &b) {
     uint32_t play = 0, write = 0;
     EXPECT_EQ(b.GetCurrentPosition(&play, &write), plat::kAudioOk);
     return play;
@@ -118,7 +119,7 @@ TEST_F(Audio, LocksAreBoundedAndWrap) {
   EXPECT_EQ(b->Lock(0, 4, &q1, &m1, &q2, &m2), plat::kAudioErrInvalidParam);  // one lock at a time
   ASSERT_EQ(b->Unlock(p1, n1, p2, n2), plat::kAudioOk);
   ASSERT_EQ(b->Lock(0, 400, &p1, &n1, &p2, &n2), plat::kAudioOk);
-  auto* bytes = static_cast<uint8_t*>(p1);
+  auto *bytes = static_cast<uint8_t *>(p1);
   EXPECT_EQ(bytes[0], 0x22);
   EXPECT_EQ(bytes[99], 0x22);
   EXPECT_EQ(bytes[100], 0);
@@ -133,7 +134,7 @@ TEST_F(Audio, VolumePanAndMasterScaleTheMix) {
   void *p1, *p2;
   uint32_t n1, n2;
   b->Lock(0, 441 * 4, &p1, &n1, &p2, &n2);
-  auto* s = static_cast<int16_t*>(p1);
+  auto *s = static_cast<int16_t *>(p1);
   for (uint32_t i = 0; i < 441 * 2; ++i) s[i] = 20000;
   b->Unlock(p1, n1, p2, n2);
   EXPECT_EQ(b->SetVolume(1), plat::kAudioErrInvalidParam);

@@ -1,6 +1,7 @@
 // Game paths, case-insensitive lookup, atomic writes, the instance lock and executable memory.
-#include <gtest/gtest.h>
+#include "platform/files.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <cstring>
@@ -8,7 +9,6 @@
 
 #include "platform/byte_reader.h"
 #include "platform/exec_memory.h"
-#include "platform/files.h"
 #include "platform/instance_lock.h"
 #include "platform/sjis.h"
 #include "support/harness.h"

@@ -1,13 +1,14 @@
 // Shift-JIS conversion and cutting at character boundaries.
-#include <gtest/gtest.h>
-
 #include "platform/sjis.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
 TEST(Sjis, EngineTextsRoundTripThroughCp932) {
-  for (const char8_t* text : {u8"翠風物語 Exception Error", u8"データがありません。", u8"ディスプレイの初期化に失敗しました。",
-                              u8"小野寺", u8"直樹", u8"ＭＳ ゴシック", u8"＃", u8"表示"}) {
+  for (const char8_t* text :
+       {u8"翠風物語 Exception Error", u8"データがありません。", u8"ディスプレイの初期化に失敗しました。", u8"小野寺",
+        u8"直樹", u8"ＭＳ ゴシック", u8"＃", u8"表示"}) {
     std::string utf8(reinterpret_cast<const char*>(text));
     std::string cp932 = plat::Utf8ToCp932(std::u8string_view(text));
     EXPECT_NE(cp932, utf8);
@@ -22,7 +23,9 @@ TEST(Sjis, KnownBytes) {
 
 TEST(Sjis, DamagedBytesBecomeQuestionMarks) {
   EXPECT_EQ(plat::Cp932ToUtf8("a\x81"), "a?");
-  EXPECT_EQ(plat::Cp932ToUtf8("\xFF" "b"), "?b");
+  EXPECT_EQ(plat::Cp932ToUtf8("\xFF"
+                              "b"),
+            "?b");
 }
 
 TEST(Sjis, CuttingNeverSplitsACharacter) {

@@ -1,8 +1,9 @@
 // The debug variable window on the headless list window.
+#include "script/debug_window.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/list_window.h"
-#include "script/debug_window.h"
 #include "script/script_state.h"
 #include "script/variables.h"
 #include "support/harness.h"

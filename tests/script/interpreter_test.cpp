@@ -1,12 +1,13 @@
 // Running compiled scripts: the trace of executed commands, the variables, CurrentPage, the
 // run results of ScriptException, and every run-time error with its message and line.
+#include "script/interpreter.h"
+
 #include <gtest/gtest.h>
 
 #include "app/base/act.h"
 #include "app/base/exception.h"
 #include "app/base/runtime.h"
 #include "platform/headless/headless.h"
-#include "script/interpreter.h"
 #include "script/script_error.h"
 #include "script/script_state.h"
 #include "script/variables.h"
@@ -54,7 +55,8 @@ class Interpreter : public support::EngineTest {
 
   static std::string Variables(const ScriptVariableTable& table) {
     std::string out;
-    for (ScriptVariable* v = table.first(); v; v = v->next_variable()) out += v->name + "=" + std::to_string(v->value) + " ";
+    for (ScriptVariable* v = table.first(); v; v = v->next_variable())
+      out += v->name + "=" + std::to_string(v->value) + " ";
     return out;
   }
 };
@@ -121,8 +123,9 @@ TEST_F(Interpreter, TheSnapshotIsTakenOnlyForTitleAndLoad) {
 }
 
 TEST_F(Interpreter, RandomJumpsPickTheSameLabelsOnEveryStart) {
-  const char* script = ".RJP L0\n.RJP L1\n.RJP L2\n\n.LAB L0\n.PST A + 1\n.JMP E\n\n.LAB L1\n.PST B + 1\n.JMP E\n\n"
-                       ".LAB L2\n.PST C + 1\n\n.LAB E\n";
+  const char* script =
+      ".RJP L0\n.RJP L1\n.RJP L2\n\n.LAB L0\n.PST A + 1\n.JMP E\n\n.LAB L1\n.PST B + 1\n.JMP E\n\n"
+      ".LAB L2\n.PST C + 1\n\n.LAB E\n";
   std::string picks;
   for (int i = 0; i < 6; ++i) {
     g_script_variables.RemoveAll();
@@ -132,8 +135,7 @@ TEST_F(Interpreter, RandomJumpsPickTheSameLabelsOnEveryStart) {
     picks += Variables(g_script_variables);
   }
   // Random() from seed 1 gives 41, 18467, 6334, 26500, 19169, 15724: modulo 3 2, 2, 1, 1, 2, 1.
-  EXPECT_EQ(picks,
-            "A=0 B=0 C=1 A=0 B=0 C=1 A=0 B=1 C=0 A=0 B=1 C=0 A=0 B=0 C=1 A=0 B=1 C=0 ");
+  EXPECT_EQ(picks, "A=0 B=0 C=1 A=0 B=0 C=1 A=0 B=1 C=0 A=0 B=1 C=0 A=0 B=0 C=1 A=0 B=1 C=0 ");
 }
 
 struct ErrorCase {

@@ -6,8 +6,8 @@
 #include "platform/message_box.h"
 #include "sound/pattern_source.h"
 #include "sound/sound_device.h"
-#include "sound/volume.h"
 #include "sound/sound_fixture.h"
+#include "sound/volume.h"
 #include "support/harness.h"
 
 namespace {
@@ -38,8 +38,7 @@ class Channels : public SoundTest {
 
   // Checks that bytes [at, at + count) of a buffer hold the pattern from stream offset from.
   static void ExpectPattern(const std::vector<uint8_t>& buffer, uint32_t at, uint32_t count, uint64_t from) {
-    for (uint32_t i = 0; i < count; ++i)
-      ASSERT_EQ(buffer[at + i], PatternByte(from + i)) << "buffer byte " << at + i;
+    for (uint32_t i = 0; i < count; ++i) ASSERT_EQ(buffer[at + i], PatternByte(from + i)) << "buffer byte " << at + i;
   }
   static void ExpectSilence(const std::vector<uint8_t>& buffer, uint32_t at, uint32_t count) {
     for (uint32_t i = 0; i < count; ++i) ASSERT_EQ(buffer[at + i], 0) << "buffer byte " << at + i;
@@ -180,9 +179,10 @@ TEST_F(Channels, ALostBufferIsRestoredInTheNextTick) {
 TEST_F(Channels, ABufferThatCannotBeMadeIsReported) {
   SetSoundStreamSize(0);
   int deleted = 0;
-  person.AnswersMessageBox(plat::kIdOk, "CreateStreamBuffer(80070057)\r\n  wFormatTag=   1\r\n  nChannels=2\r\n"
-                                        "  nSamplesPerSec=44100\r\n  nAvgBytesPerSec=176400\r\n  nBlockAlign=4\r\n"
-                                        "  wBitsPerSample=16\r\n  cbSize=0\r\n");
+  person.AnswersMessageBox(plat::kIdOk,
+                           "CreateStreamBuffer(80070057)\r\n  wFormatTag=   1\r\n  nChannels=2\r\n"
+                           "  nSamplesPerSec=44100\r\n  nAvgBytesPerSec=176400\r\n  nBlockAlign=4\r\n"
+                           "  wBitsPerSample=16\r\n  cbSize=0\r\n");
   EXPECT_EQ(Start(kSegment, false, -1, &deleted), -1);
   EXPECT_EQ(deleted, 1);
   EXPECT_EQ(FindFreeSoundChannel(), 0);
@@ -234,8 +234,8 @@ TEST_F(SoundStart, WithoutADeviceOrWhenDisabledEverythingRunsSilent) {
 TEST(Volume, Curve) {
   struct {
     int32_t volume, attenuation;
-  } cases[] = {{0, -10000}, {-5, -10000}, {1, -2406}, {2, -2105}, {64, -600}, {128, -299},
-               {200, -105}, {254, -1},    {255, 0},   {300, 0}};
+  } cases[] = {{0, -10000}, {-5, -10000}, {1, -2406}, {2, -2105}, {64, -600},
+               {128, -299}, {200, -105},  {254, -1},  {255, 0},   {300, 0}};
   for (auto& c : cases) EXPECT_EQ(VolumeToAttenuation(c.volume), c.attenuation) << c.volume;
 }
 

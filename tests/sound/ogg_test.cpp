@@ -8,8 +8,8 @@
 #include "platform/headless/headless.h"
 #include "sound/ogg_source.h"
 #include "sound/sound_device.h"
-#include "support/archive_builder.h"
 #include "sound/sound_fixture.h"
+#include "support/archive_builder.h"
 #include "support/harness.h"
 #include "support/ogg_builder.h"
 
@@ -18,8 +18,8 @@ namespace {
 class OggStreams : public SoundTest {
  protected:
   std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-    std::ofstream(InFolder(name), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                          std::streamsize(bytes.size()));
+    std::ofstream(InFolder(name), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return InFolder(name);
   }
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "archive/stream.h"
-#include "support/memory_stream.h"
 #include "sound/sound_device.h"
 #include "sound/sound_source.h"
+#include "support/memory_stream.h"
 
 inline uint8_t PatternByte(uint64_t i) { return uint8_t((i * 7 + 3) & 0xFF); }
 

@@ -32,9 +32,22 @@ std::vector<uint8_t> Riff(const std::vector<std::pair<std::string, std::vector<u
 std::vector<uint8_t> Fmt(uint16_t channels, uint32_t rate, uint16_t bits, size_t length = 16) {
   uint16_t align = uint16_t(channels * bits / 8);
   uint32_t avg = align * rate;
-  const uint8_t record[16] = {1, 0, uint8_t(channels), 0, uint8_t(rate), uint8_t(rate >> 8), uint8_t(rate >> 16),
-                              uint8_t(rate >> 24), uint8_t(avg), uint8_t(avg >> 8), uint8_t(avg >> 16),
-                              uint8_t(avg >> 24), uint8_t(align), 0, uint8_t(bits), 0};
+  const uint8_t record[16] = {1,
+                              0,
+                              uint8_t(channels),
+                              0,
+                              uint8_t(rate),
+                              uint8_t(rate >> 8),
+                              uint8_t(rate >> 16),
+                              uint8_t(rate >> 24),
+                              uint8_t(avg),
+                              uint8_t(avg >> 8),
+                              uint8_t(avg >> 16),
+                              uint8_t(avg >> 24),
+                              uint8_t(align),
+                              0,
+                              uint8_t(bits),
+                              0};
   std::vector<uint8_t> f(length, 0);
   std::memcpy(f.data(), record, std::min<size_t>(length, sizeof record));
   return f;
@@ -53,8 +66,21 @@ TEST(ParseWave, FindsFormatAndDataWhereverTheyAre) {
       {"fmt of 14 bytes", Riff({{"fmt ", Fmt(2, 22050, 16, 14)}, {"data", data}}), 1},
       {"fmt of 13 bytes", Riff({{"fmt ", Fmt(2, 22050, 16, 13)}, {"data", data}}), 0},
       {"no data", Riff({{"fmt ", Fmt(2, 22050, 16)}}), 0},
-      {"not WAVE", [] { auto v = Riff({{"fmt ", Fmt(2, 22050, 16)}}); v[8] = 'X'; return v; }(), 0},
-      {"chunk past the image", [&] { auto v = Riff({{"fmt ", Fmt(2, 22050, 16)}, {"data", data}}); v.pop_back(); v.pop_back(); return v; }(), 0},
+      {"not WAVE",
+       [] {
+         auto v = Riff({{"fmt ", Fmt(2, 22050, 16)}});
+         v[8] = 'X';
+         return v;
+       }(),
+       0},
+      {"chunk past the image",
+       [&] {
+         auto v = Riff({{"fmt ", Fmt(2, 22050, 16)}, {"data", data}});
+         v.pop_back();
+         v.pop_back();
+         return v;
+       }(),
+       0},
       {"riff size past the image", Riff({{"fmt ", Fmt(2, 22050, 16)}, {"data", data}}, 100000), 1},
       {"empty", {}, 0},
   };

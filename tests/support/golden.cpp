@@ -53,8 +53,7 @@ void ExpectMatchesGolden(const std::string& name, std::string_view actual) {
   EXPECT_EQ(expected, actual) << "differs from " << path;
 }
 
-void ExpectImageMatchesGolden(const std::string& name, int width, int height, const uint32_t* argb,
-                              int stride_pixels) {
+void ExpectImageMatchesGolden(const std::string& name, int width, int height, const uint32_t* argb, int stride_pixels) {
   ArgbImage actual{width, height, {}};
   actual.pixels.reserve(size_t(width) * size_t(height));
   for (int y = 0; y < height; ++y)

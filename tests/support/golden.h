@@ -17,7 +17,6 @@ std::string JoinTrace(const std::vector<std::string>& lines);
 
 // Compares a 32-bit ARGB picture with the PNG tests/golden/<name>.png, pixel for pixel;
 // on a difference the actual picture is written beside the build as <name>.actual.png.
-void ExpectImageMatchesGolden(const std::string& name, int width, int height, const uint32_t* argb,
-                              int stride_pixels);
+void ExpectImageMatchesGolden(const std::string& name, int width, int height, const uint32_t* argb, int stride_pixels);
 
 }  // namespace support

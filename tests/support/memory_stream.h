@@ -23,9 +23,12 @@ class MemoryStream : public Stream {
     return k;
   }
   int64_t Seek(int64_t offset, int32_t origin) override {
-    if (origin == 0) position_ = offset;
-    else if (origin == 1) position_ += offset;
-    else if (origin == 2) position_ = int64_t(bytes_.size()) + offset;
+    if (origin == 0)
+      position_ = offset;
+    else if (origin == 1)
+      position_ += offset;
+    else if (origin == 2)
+      position_ = int64_t(bytes_.size()) + offset;
     return position_;
   }
   int64_t Tell() override { return position_; }

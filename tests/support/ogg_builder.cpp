@@ -46,8 +46,7 @@ std::vector<uint8_t> EncodeOggTone(int channels, int rate, uint32_t frames, doub
       float** buffer = vorbis_analysis_buffer(&dsp, int(n));
       for (uint32_t i = 0; i < n; ++i) {
         double t = double(done + i) / rate;
-        for (int c = 0; c < channels; ++c)
-          buffer[c][i] = float(0.5 * std::sin(2 * M_PI * frequency * (c + 1) * t));
+        for (int c = 0; c < channels; ++c) buffer[c][i] = float(0.5 * std::sin(2 * M_PI * frequency * (c + 1) * t));
       }
       vorbis_analysis_wrote(&dsp, int(n));
       done += n;

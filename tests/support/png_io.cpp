@@ -37,8 +37,8 @@ std::vector<uint8_t> EncodePng(const ArgbImage& image, bool with_alpha) {
   }
   png_set_write_fn(png, &out, WriteToVector, nullptr);
   png_set_IHDR(png, info, uint32_t(image.width), uint32_t(image.height), 8,
-               with_alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+               with_alpha ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   std::vector<uint8_t> row(size_t(image.width) * 4);
   for (int y = 0; y < image.height; ++y) {

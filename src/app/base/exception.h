@@ -11,10 +11,10 @@ struct ExceptionHandle {
   // The source file that throws, as the original build named it ("main.cpp",
   // "script\\scr_gui.cpp", ...), or for a script error the script's file name.
   char source[256] = {};
-  int32_t line = 0;      // line of the throw, or the script line
-  void* ptr = nullptr;   // shown in the error box; every throw passes null
+  int32_t line = 0;     // line of the throw, or the script line
+  void* ptr = nullptr;  // shown in the error box; every throw passes null
   char message[256] = {};
-  int32_t type = 0;      // 1 = orderly quit (never shown), 0 = error
+  int32_t type = 0;  // 1 = orderly quit (never shown), 0 = error
 
   ExceptionHandle() = default;
   ExceptionHandle(const char* source, int line);
@@ -37,5 +37,4 @@ struct ScriptException {
 };
 
 // Builds the record the way a throw site does and throws it.
-[[noreturn]] void ThrowException(const char* source, int line, int type, const char* format, ...)
-    QUORAL_PRINTF(4, 5);
+[[noreturn]] void ThrowException(const char* source, int line, int type, const char* format, ...) QUORAL_PRINTF(4, 5);

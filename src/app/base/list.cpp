@@ -30,14 +30,18 @@ Node* LinkChain(ListT* list, Node*& head, Node*& tail, int32_t& count, Node* bef
   if (before) {
     Node* p = a.prev(before);
     a.prev(chain) = p;
-    if (p) a.next(p) = chain;
-    else head = chain;
+    if (p)
+      a.next(p) = chain;
+    else
+      head = chain;
     a.next(last) = before;
     a.prev(before) = last;
   } else {
     a.prev(chain) = tail;
-    if (tail) a.next(tail) = chain;
-    else head = chain;
+    if (tail)
+      a.next(tail) = chain;
+    else
+      head = chain;
     tail = last;
   }
   count += added;
@@ -53,10 +57,14 @@ Node* UnlinkNode(ListT* list, Node*& head, Node*& tail, int32_t& count, Node* no
   }
   Node* p = a.prev(node);
   Node* n = a.next(node);
-  if (p) a.next(p) = n;
-  else head = n;
-  if (n) a.prev(n) = p;
-  else tail = p;
+  if (p)
+    a.next(p) = n;
+  else
+    head = n;
+  if (n)
+    a.prev(n) = p;
+  else
+    tail = p;
   a.prev(node) = nullptr;
   a.next(node) = nullptr;
   a.owner(node) = nullptr;

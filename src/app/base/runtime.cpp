@@ -117,8 +117,7 @@ std::string Join(const SplitPath& p) {
 
 }  // namespace
 
-std::string MergePath(std::string_view path, const char* drive, const char* dir, const char* fname,
-                      const char* ext) {
+std::string MergePath(std::string_view path, const char* drive, const char* dir, const char* fname, const char* ext) {
   SplitPath parts = Split(path);
   if (drive) parts.drive = drive;
   if (dir) parts.dir = dir;

@@ -35,8 +35,7 @@ void ResetRandomForTest();  // back to seed 1
 
 // Splits path into drive, folder, file name and extension, replaces each part given
 // (non-null) and joins them again, with the rules of the Windows run-time library.
-std::string MergePath(std::string_view path, const char* drive, const char* dir, const char* fname,
-                      const char* ext);
+std::string MergePath(std::string_view path, const char* drive, const char* dir, const char* fname, const char* ext);
 
 // 1 when path names a regular file that opens for reading, else 0 (a folder gives 0).
 int FileExists(std::string_view path);

@@ -29,8 +29,7 @@ Control& C() {
 
 class HeadlessAudioDevice : public MixingAudioDevice {
  public:
-  HeadlessAudioDevice()
-      : MixingAudioDevice(kRate, [](AudioFault f) { return Refused(f); }), last_ms_(NowMs()) {
+  HeadlessAudioDevice() : MixingAudioDevice(kRate, [](AudioFault f) { return Refused(f); }), last_ms_(NowMs()) {
     SetAdvanceHook([this] { AdvanceToClock(); });
     std::lock_guard lock(C().mutex);
     C().live = this;

@@ -1,6 +1,6 @@
 // The headless backend's virtual clock, frame cap, scripted message boxes and debug capture.
-#include <deque>
 #include <chrono>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -130,8 +130,8 @@ int HeadlessMessageBox(Window*, std::string_view text, std::string_view caption,
 
 }  // namespace
 
-const SystemOps kHeadlessSystemOps = {HeadlessNowMs, HeadlessSleepMs, HeadlessPaceFrame,
-                                      HeadlessDebugOutput, HeadlessMessageBox};
+const SystemOps kHeadlessSystemOps = {HeadlessNowMs, HeadlessSleepMs, HeadlessPaceFrame, HeadlessDebugOutput,
+                                      HeadlessMessageBox};
 
 namespace headless {
 

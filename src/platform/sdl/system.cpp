@@ -1,6 +1,5 @@
 // The SDL backend's clock, frame pacing, debug output and message boxes.
 #include <SDL.h>
-
 #include <time.h>
 
 #include <cstdio>
@@ -71,13 +70,10 @@ int SdlMessageBox(Window* owner, std::string_view text, std::string_view caption
       break;
     case kMbOkCancel:
       buttons[0] = {second_default ? 0u : enter, kIdOk, "OK"};
-      buttons[1] = {escape |
-                        (second_default ? enter : 0u),
-                    kIdCancel, "キャンセル"};
+      buttons[1] = {escape | (second_default ? enter : 0u), kIdCancel, "キャンセル"};
       count = 2;
       break;
-    default:
-      buttons[0] = {enter | escape, kIdOk, "OK"};
+    default: buttons[0] = {enter | escape, kIdOk, "OK"};
   }
   uint32_t flags = SDL_MESSAGEBOX_INFORMATION;
   switch (style & kMbIconMask) {
