@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "draw/pixel/dib_surface.h"
+#include "pixelops/copy_within.h"
 #include "pixelops/pixel_ops.h"
 #include "pixelops/pixel_ops_common.h"
 
@@ -27,6 +28,11 @@ void CopySameSize(DibSurface* dst, const Rect& dr, DibSurface* src, const Rect& 
       const int32_t y = bottom_up ? height - 1 - k : k;
       std::memmove(BytePtr(dv, dr.left, dr.top + y), BytePtr(sv, sr.left, sr.top + y), size_t(width));
     }
+    return;
+  }
+  // Read backward onto itself, a row would overwrite what it still has to read.
+  if (dst == src && Overlaps(dr, sr)) {
+    CopyWithinSurface<uint8_t>(dst, dr, sr, mirror, flip);
     return;
   }
   for (int32_t y = 0; y < height; ++y) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "pixelops/copy_within.h"
 #include "pixelops/pixel_math.h"
 #include "pixelops/pixel_ops_common.h"
 #include "pixelops/row_routines.h"
@@ -36,57 +37,6 @@ Block SameSizeBlock(DibSurface* dst, const Rect& d, const DibSurface* src, const
 
 Block FillBlock(DibSurface* dst, const Rect& d) { return SameSizeBlock(dst, d, nullptr, d); }
 
-// Room for source rows while a surface is copied onto an overlapping part of itself (main
-// thread only, like all drawing).
-uint32_t g_row_scratch[kMaxDibDimension];
-uint32_t g_saved_row[kMaxDibDimension];
-
-// A same-size copy within one surface, with the result of reading the whole source first:
-// rows are ordered as memmove orders bytes, and rows that trade places through a flip go
-// through the scratch row.
-void CopyWithinSurface(DibSurface* s, const Rect& d, const Rect& src, bool mirrored, bool flipped) {
-  const int32_t w = d.right - d.left, h = d.bottom - d.top;
-  const size_t bytes = size_t(w) * 4;
-  auto dst_row = [&](int32_t y) { return PixelAddress(s, d.left, y); };
-  auto src_row = [&](int32_t y) { return PixelAddress(s, src.left, y); };
-  auto put = [&](uint8_t* to, const uint8_t* from) {
-    if (!mirrored) {
-      std::memmove(to, from, bytes);
-      return;
-    }
-    std::memcpy(g_row_scratch, from, bytes);
-    for (int32_t x = 0; x < w; ++x) StoreU32(to + 4 * x, g_row_scratch[w - 1 - x]);
-  };
-  if (!flipped) {
-    if (d.top > src.top)
-      for (int32_t k = h - 1; k >= 0; --k) put(dst_row(d.top + k), src_row(src.top + k));
-    else
-      for (int32_t k = 0; k < h; ++k) put(dst_row(d.top + k), src_row(src.top + k));
-    return;
-  }
-  auto in_source = [&](int32_t y) { return y >= src.top && y < src.bottom; };
-  // Destination rows outside the source first: their sources are all still intact.
-  for (int32_t k = 0; k < h; ++k)
-    if (!in_source(d.top + k)) put(dst_row(d.top + k), src_row(src.bottom - 1 - k));
-  // The rest pair up: row r shows row r2 and r2 shows r.
-  for (int32_t k = 0; k < h; ++k) {
-    int32_t r = d.top + k, r2 = src.bottom - 1 - k;
-    if (!in_source(r) || r > r2) continue;
-    if (r == r2) {
-      put(dst_row(r), src_row(r));
-      continue;
-    }
-    std::memcpy(g_saved_row, src_row(r2), bytes);
-    put(dst_row(r2), src_row(r));
-    uint8_t* to = dst_row(r);
-    for (int32_t x = 0; x < w; ++x) StoreU32(to + 4 * x, g_saved_row[mirrored ? w - 1 - x : x]);
-  }
-}
-
-bool Overlaps(const Rect& a, const Rect& b) {
-  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
 }  // namespace
 
 // ---- copies ----
@@ -103,7 +53,7 @@ int PixelOps32::Copy(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src
     const Rect& s = *src_rect;
     if (src == dst && Overlaps(d, s)) {
       if (d == s && !mirrored && !flipped) return 1;  // the same pixels onto themselves
-      CopyWithinSurface(dst, d, s, mirrored, flipped);
+      CopyWithinSurface<uint32_t>(dst, d, s, mirrored, flipped);
       return 1;
     }
     Block b = SameSizeBlock(dst, d, src, s);

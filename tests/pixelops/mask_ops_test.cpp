@@ -2,6 +2,8 @@
 // refusals, then the masked copy, the copies and stretches, and the fills pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "effect_surfaces.h"
@@ -164,6 +166,30 @@ TEST_F(MaskOps, CopiesMirroredFlippedAndOntoThemselves) {
       for (int y = 1; y < 5; ++y)
         for (int x = 2; x < 6; ++x) ASSERT_EQ(self.byte(x + dx, y + dy), copy.byte(x, y)) << dx << "," << dy;
     }
+}
+
+// A mirrored or flipped copy within one surface gives what a copy from a snapshot of it gives
+// (a draw without a source and with the mirror or flip flag).
+TEST_F(MaskOps, MirroredCopyWithinASurfaceReadsTheSourceFirst) {
+  std::mt19937 rng(21);
+  for (int round = 0; round < 400; ++round) {
+    const int32_t w = 1 + int32_t(rng() % 9), h = 1 + int32_t(rng() % 9);
+    const uint32_t seed = rng();
+    TestSurface self(8, w, h, seed), snapshot(8, w, h, seed), expected(8, w, h, seed);
+    const int32_t cw = 1 + int32_t(rng() % w), ch = 1 + int32_t(rng() % h);
+    const int32_t sx = int32_t(rng() % (w - cw + 1)), sy = int32_t(rng() % (h - ch + 1));
+    const int32_t dx = int32_t(rng() % (w - cw + 1)), dy = int32_t(rng() % (h - ch + 1));
+    const bool mirror = rng() % 2, flip = !mirror || rng() % 2;
+    Rect s{sx, sy, sx + cw, sy + ch};
+    if (mirror) std::swap(s.left, s.right);
+    if (flip) std::swap(s.top, s.bottom);
+    Rect d1{dx, dy, dx + cw, dy + ch}, d2 = d1, s1 = s, s2 = s;
+    ASSERT_EQ(ops.Copy(expected.get(), &d2, snapshot.get(), &s2, nullptr), 1);
+    ASSERT_EQ(ops.Copy(self.get(), &d1, self.get(), &s1, nullptr), 1);
+    ASSERT_EQ(self.Bytes(), expected.Bytes())
+        << "round " << round << " " << w << "x" << h << " src " << sx << "," << sy << " dst " << dx << "," << dy
+        << " size " << cw << "x" << ch << " mirror " << mirror << " flip " << flip;
+  }
 }
 
 // A 2 x 2 source stretched to 4 x 4: nearest repeats each byte; bilinear interpolates the four
