@@ -236,6 +236,33 @@ TEST_F(RestorableTest, OneAndFourBitPicturesConvertThroughTheirColourTables) {
   }
 }
 
+// A 16-bit picture with 5-6-5 bit fields is read with its own masks, not as 5-5-5.
+TEST_F(RestorableTest, SixteenBitFieldsPicturesUseTheirMasks) {
+  Open(32);
+  std::vector<uint8_t> bytes(40 + 12 + 4, 0);
+  plat::BitmapInfoHeader h;
+  h.size = 40;
+  h.planes = 1;
+  h.width = 2;
+  h.height = 1;
+  h.bit_count = 16;
+  h.compression = 3;
+  std::memcpy(bytes.data(), &h, 40);
+  const uint32_t masks[3] = {0xF800, 0x07E0, 0x001F};
+  std::memcpy(bytes.data() + 40, masks, 12);
+  const uint16_t pixels[2] = {0xF800, 0x07E0};  // full red, full green
+  std::memcpy(bytes.data() + 52, pixels, 4);
+  plat::DisplaySurface* s =
+      CreateSurfaceFromDib(object, reinterpret_cast<const plat::BitmapInfoHeader*>(bytes.data()), nullptr, 0);
+  ASSERT_NE(s, nullptr);
+  std::vector<uint8_t> row = Row(s, 0, 8);
+  uint32_t words[2];
+  std::memcpy(words, row.data(), 8);
+  EXPECT_EQ(words[0] & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(words[1] & 0xFFFFFF, 0x00FF00u);
+  plat::ReleaseSurface(s);
+}
+
 TEST_F(RestorableTest, ALockThatIsStillDrawingIsAskedAgainAndOtherFailuresCopyNothing) {
   Open(32);
   Dib d = MakeDib(2, 1, 24);
