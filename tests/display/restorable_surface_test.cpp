@@ -208,7 +208,7 @@ TEST_F(RestorableTest, OneAndFourBitPicturesConvertThroughTheirColourTables) {
     uint8_t first_byte;
     std::vector<uint32_t> words;  // the first three pixels of the top row
   };
-  for (const Case& c : {Case{1, 0xA0, {0x00030201, 0x00000000, 0x00030201}},  // 1 0 1
+  for (const Case& c : {Case{1, 0xA0, {0x00030201, 0x00000000, 0x00030201}},     // 1 0 1
                         Case{4, 0x10, {0x00030201, 0x00000000, 0x00000000}}}) {  // 1 0, 0
     SCOPED_TRACE(c.bits);
     const int32_t colours = 1 << c.bits, width = 3;
