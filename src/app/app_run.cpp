@@ -3,6 +3,7 @@
 #include <exception>
 #include <filesystem>
 #include <optional>
+#include <string>
 
 #include "app/base/act.h"
 #include "app/base/command_line.h"
@@ -75,6 +76,15 @@ void Apply(void (*setter)(int32_t), int32_t value) {
   if (setter) setter(value);
 }
 
+// The current directory becomes the program folder at start: a relative settings path must
+// name the same file at the stop that it named when it was read.
+std::string FromStartDirectory(const std::string& path) {
+  std::error_code failed;
+  std::filesystem::path start = std::filesystem::current_path(failed);
+  if (failed || std::filesystem::path(path).is_absolute()) return path;
+  return (start / path).string();
+}
+
 }  // namespace
 
 int32_t App::Run(const char*, int32_t) {
@@ -83,7 +93,7 @@ int32_t App::Run(const char*, int32_t) {
   // 1, 2: the command line, the settings file, the options.
   std::string command_line = ProcessCommandLine();
   ParseProgramPath(command_line);
-  const std::string settings_path = SettingsFilePath();
+  const std::string settings_path = FromStartDirectory(SettingsFilePath());
   ReadSettingsFile(settings_path, command_line);
   ParseOptions(command_line);
 

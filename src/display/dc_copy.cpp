@@ -8,15 +8,19 @@ namespace {
 uint32_t Expand5(uint32_t v) { return (v << 3) | (v >> 2); }
 uint32_t Expand6(uint32_t v) { return (v << 2) | (v >> 4); }
 
-// 0x00RRGGBB of a source pixel.
+// 0x00RRGGBB of colour-table entry i; black for an index beyond the table.
+uint32_t TableRgb(const PixelSource& s, uint32_t i) {
+  if (!s.colours || int32_t(i) >= s.colour_count) return 0;
+  const uint8_t* q = s.colours + 4 * i;
+  return uint32_t(q[2]) << 16 | uint32_t(q[1]) << 8 | q[0];
+}
+
+// 0x00RRGGBB of a source pixel. Pixels of 1 and 4 bits fill each byte from its high bits.
 uint32_t ReadRgb(const PixelSource& s, const uint8_t* row, int32_t x) {
   switch (s.bits) {
-    case 8: {
-      uint32_t i = row[x];
-      if (!s.colours || int32_t(i) >= s.colour_count) return 0;
-      const uint8_t* q = s.colours + 4 * i;
-      return uint32_t(q[2]) << 16 | uint32_t(q[1]) << 8 | q[0];
-    }
+    case 1: return TableRgb(s, (row[x >> 3] >> (7 - (x & 7))) & 1);
+    case 4: return TableRgb(s, (row[x >> 1] >> ((x & 1) ? 0 : 4)) & 0xF);
+    case 8: return TableRgb(s, row[x]);
     case 16: {
       uint32_t p = uint32_t(row[2 * x]) | uint32_t(row[2 * x + 1]) << 8;
       if (s.green_mask == 0x07E0) return Expand5((p >> 11) & 31) << 16 | Expand6((p >> 5) & 63) << 8 | Expand5(p & 31);
@@ -44,7 +48,7 @@ void WriteRgb(const plat::DisplayDc& d, uint8_t* row, int32_t x, uint32_t rgb) {
   }
 }
 
-bool Readable(int32_t bits) { return bits == 8 || bits == 16 || bits == 24 || bits == 32; }
+bool Readable(int32_t bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32; }
 bool Writable(int32_t bits) { return bits == 16 || bits == 24 || bits == 32; }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Copies between drawing contexts (the GDI-style BitBlt the 16-bit layer and the uploads need):
-// a block of a source picture of 8 (through its colour table), 16 (5-5-5 or 5-6-5), 24 or 32
+// a block of a source picture of 1, 4 or 8 (through its colour table), 16 (5-5-5 or 5-6-5), 24 or 32
 // bits per pixel into a context of 16, 24 or 32 bits, converting the colours.
 #pragma once
 
@@ -13,7 +13,7 @@ struct PixelSource {
   int32_t pitch = 0;
   int32_t width = 0, height = 0, bits = 0;
   uint32_t green_mask = 0x03E0;      // 16 bits per pixel
-  const uint8_t* colours = nullptr;  // 8 bits per pixel: blue, green, red, reserved entries
+  const uint8_t* colours = nullptr;  // 1, 4 and 8 bits per pixel: blue, green, red, reserved entries
   int32_t colour_count = 0;
 };
 

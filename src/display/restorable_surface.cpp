@@ -376,6 +376,9 @@ int32_t CopyBitmapToSurface(plat::DisplaySurface* surface, const DibBitmap* bitm
       PixelSource source = SourceOfDc(*memory);
       source.colours = reinterpret_cast<const uint8_t*>(bitmap->colours.data());
       source.colour_count = int32_t(bitmap->colours.size());
+      // A 16-bit picture with bit fields names its green mask second among them (5-6-5 or 5-5-5).
+      if (h.compression == 3 && h.bit_count == 16 && bitmap->colours.size() >= 3)
+        std::memcpy(&source.green_mask, &bitmap->colours[1], 4);
       CopyToDc(*target, 0, 0, width, height, source, x, y);
     }
     plat::ReleaseSurfaceDc(surface, target);

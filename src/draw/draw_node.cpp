@@ -9,7 +9,13 @@ namespace {
 
 bool Empty(const Rect& r) { return r.right <= r.left || r.bottom <= r.top; }
 
-Rect Offset(const Rect& r, int32_t dx, int32_t dy) { return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+// Sums of positions, offsets and edges saturate: a node placed at the far end of the
+// coordinate range (a script can put it there) ends up off screen instead of wrapping.
+int32_t Sat(int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+Rect Offset(const Rect& r, int32_t dx, int32_t dy) {
+  return {Sat(int64_t(r.left) + dx), Sat(int64_t(r.top) + dy), Sat(int64_t(r.right) + dx), Sat(int64_t(r.bottom) + dy)};
+}
 
 }  // namespace
 
@@ -202,13 +208,13 @@ int32_t DrawNode::UpdateDirtyAt(DrawNode* node, DirtyTileMap* map, int32_t x, in
   const bool root = node->parent_ == nullptr;
   if (!root) {
     if (!node->visible_) return result;
-    x += node->x_ + node->origin_x_;
-    y += node->y_ + node->origin_y_;
+    x = Sat(int64_t(x) + node->x_ + node->origin_x_);
+    y = Sat(int64_t(y) + node->y_ + node->origin_y_);
   }
   if (!Empty(node->invalid_)) {
     const Rect& c = node->content_;
     bool whole = node->invalid_ == c;
-    Rect shown = IntersectRects(Offset(node->invalid_, x - c.left, y - c.top), clip);
+    Rect shown = IntersectRects(Offset(node->invalid_, Sat(int64_t(x) - c.left), Sat(int64_t(y) - c.top)), clip);
     if (!Empty(shown)) {
       if (whole) node->last_shown_ = shown;
       if (map) map->AddDirtyRect(&shown);
@@ -224,8 +230,8 @@ int32_t DrawNode::UpdateDirtyAt(DrawNode* node, DirtyTileMap* map, int32_t x, in
   }
   if (node->clip_children_ && Empty(node->last_shown_)) return result;
   if (root) {
-    x += node->x_ + node->origin_x_;
-    y += node->y_ + node->origin_y_;
+    x = Sat(int64_t(x) + node->x_ + node->origin_x_);
+    y = Sat(int64_t(y) + node->y_ + node->origin_y_);
   } else if (node->clip_children_) {
     clip = node->last_shown_;
   }
@@ -239,17 +245,19 @@ void DrawNode::DrawTree(DrawNode* node, DibSurface* surface, Point p, Point pos,
   Point base = pos;
   if (!root) {
     if (!node->visible_) return;
-    base = {pos.x + node->x_ + node->origin_x_, pos.y + node->y_ + node->origin_y_};
+    base = {Sat(int64_t(pos.x) + node->x_ + node->origin_x_), Sat(int64_t(pos.y) + node->y_ + node->origin_y_)};
   }
   const Rect& c = node->content_;
   // Content coordinates -> root coordinates: + (base - content top-left).
-  const int32_t dx = base.x - c.left, dy = base.y - c.top;
-  Rect visible = Offset(IntersectRects(Offset(c, dx, dy), clip), -dx, -dy);
+  const int32_t dx = Sat(int64_t(base.x) - c.left), dy = Sat(int64_t(base.y) - c.top);
+  Rect visible = Offset(IntersectRects(Offset(c, dx, dy), clip), Sat(-int64_t(dx)), Sat(-int64_t(dy)));
   if (Empty(visible)) visible = {};
-  Point child_pos = root ? Point{pos.x + node->x_ + node->origin_x_, pos.y + node->y_ + node->origin_y_} : base;
+  Point child_pos =
+      root ? Point{Sat(int64_t(pos.x) + node->x_ + node->origin_x_), Sat(int64_t(pos.y) + node->y_ + node->origin_y_)}
+           : base;
   SortChildren(node, 1);
   if (!Empty(visible)) {
-    const int32_t ox = p.x - clip.left + dx, oy = p.y - clip.top + dy;
+    const int32_t ox = Sat(int64_t(p.x) - clip.left + dx), oy = Sat(int64_t(p.y) - clip.top + dy);
     Rect surface_clip = Offset(visible, ox, oy);
     surface->SetOrigin(ox, oy);
     surface->SetClip(&surface_clip);
@@ -259,7 +267,7 @@ void DrawNode::DrawTree(DrawNode* node, DibSurface* surface, Point p, Point pos,
     Point child_p = p;
     if (!root && node->clip_children_) {
       child_clip = Offset(visible, dx, dy);
-      child_p = {p.x + child_clip.left - clip.left, p.y + child_clip.top - clip.top};
+      child_p = {Sat(int64_t(p.x) + child_clip.left - clip.left), Sat(int64_t(p.y) + child_clip.top - clip.top)};
     }
     if (r)
       for (DrawNode* ch : node->children_) DrawTree(ch, surface, child_p, child_pos, child_clip);

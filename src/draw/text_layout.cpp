@@ -21,21 +21,10 @@ constexpr Offset kOutlineRingBold[] = {{2, -1}, {2, 0}, {2, 1}};
 
 int32_t Add(int32_t a, int64_t b) { return int32_t(std::clamp<int64_t>(a + b, INT32_MIN, INT32_MAX)); }
 
-// dirty = (dirty united with r) intersected with the surface; an empty dirty rectangle takes
-// r as it is.
+// dirty = (dirty united with r) intersected with the surface: an empty operand of the union
+// adds nothing, and a result outside the surface is all zeros.
 void Unite(Rect* dirty, const Rect& r, const DibSurface* surface) {
-  Rect u = r;
-  if (!RectIsEmpty(*dirty)) {
-    u.left = std::min(dirty->left, r.left);
-    u.top = std::min(dirty->top, r.top);
-    u.right = std::max(dirty->right, r.right);
-    u.bottom = std::max(dirty->bottom, r.bottom);
-  }
-  u.left = std::max(u.left, 0);
-  u.top = std::max(u.top, 0);
-  u.right = std::min(u.right, surface->width());
-  u.bottom = std::min(u.bottom, surface->height());
-  *dirty = u;
+  *dirty = IntersectRects(UnionRects(*dirty, r), Rect{0, 0, surface->width(), surface->height()});
 }
 
 template <size_t N>

@@ -89,9 +89,10 @@ FontHandle* CreateFontIndirect(const LogFont& font) {
   if (FT_New_Face(g_freetype, path.c_str(), index, &ft_face) != 0) return nullptr;
   // A negative height is the character (em) height; a positive one the cell height, which for
   // the IPA faces' metrics is close enough to the em height to use it as such.
-  int32_t h = font.height < 0 ? -font.height : font.height;
+  // 64-bit, so the most negative height (four times a script's size can reach it) still has a size.
+  int64_t h = font.height < 0 ? -int64_t(font.height) : font.height;
   if (h == 0) h = 16;
-  int32_t w = font.width < 0 ? -font.width : font.width;
+  int64_t w = font.width < 0 ? -int64_t(font.width) : font.width;
   if (h > 4096 || w > 4096 || FT_Set_Pixel_Sizes(ft_face, FT_UInt(w), FT_UInt(h)) != 0) {
     FT_Done_Face(ft_face);
     return nullptr;

@@ -199,6 +199,70 @@ TEST_F(RestorableTest, OtherDepthPairsGoThroughTheDrawingContext) {
   plat::ReleaseSurface(s);
 }
 
+// Pictures of 1 and 4 bits go through the drawing context as well, each pixel through its
+// colour-table entry (the high bits of a byte hold the leftmost pixel).
+TEST_F(RestorableTest, OneAndFourBitPicturesConvertThroughTheirColourTables) {
+  Open(32);
+  struct Case {
+    uint16_t bits;
+    uint8_t first_byte;
+    std::vector<uint32_t> words;  // the first three pixels of the top row
+  };
+  for (const Case& c : {Case{1, 0xA0, {0x00030201, 0x00000000, 0x00030201}},     // 1 0 1
+                        Case{4, 0x10, {0x00030201, 0x00000000, 0x00000000}}}) {  // 1 0, 0
+    SCOPED_TRACE(c.bits);
+    const int32_t colours = 1 << c.bits, width = 3;
+    std::vector<uint8_t> bytes(size_t(40 + 4 * colours + DibRowSize(width, c.bits)), 0);
+    plat::BitmapInfoHeader h;
+    h.size = 40;
+    h.planes = 1;
+    h.width = width;
+    h.height = 1;
+    h.bit_count = c.bits;
+    std::memcpy(bytes.data(), &h, 40);
+    uint8_t* table = bytes.data() + 40;
+    table[4] = 1, table[5] = 2, table[6] = 3;  // entry 1: blue 1, green 2, red 3
+    bytes[size_t(40 + 4 * colours)] = c.first_byte;
+    plat::DisplaySurface* s =
+        CreateSurfaceFromDib(object, reinterpret_cast<const plat::BitmapInfoHeader*>(bytes.data()), nullptr, 0);
+    ASSERT_NE(s, nullptr);
+    std::vector<uint8_t> row = Row(s, 0, 12);
+    for (int32_t x = 0; x < width; ++x) {
+      uint32_t word;
+      std::memcpy(&word, row.data() + 4 * x, 4);
+      EXPECT_EQ(word & 0xFFFFFF, c.words[size_t(x)]) << "pixel " << x;
+    }
+    plat::ReleaseSurface(s);
+  }
+}
+
+// A 16-bit picture with 5-6-5 bit fields is read with its own masks, not as 5-5-5.
+TEST_F(RestorableTest, SixteenBitFieldsPicturesUseTheirMasks) {
+  Open(32);
+  std::vector<uint8_t> bytes(40 + 12 + 4, 0);
+  plat::BitmapInfoHeader h;
+  h.size = 40;
+  h.planes = 1;
+  h.width = 2;
+  h.height = 1;
+  h.bit_count = 16;
+  h.compression = 3;
+  std::memcpy(bytes.data(), &h, 40);
+  const uint32_t masks[3] = {0xF800, 0x07E0, 0x001F};
+  std::memcpy(bytes.data() + 40, masks, 12);
+  const uint16_t pixels[2] = {0xF800, 0x07E0};  // full red, full green
+  std::memcpy(bytes.data() + 52, pixels, 4);
+  plat::DisplaySurface* s =
+      CreateSurfaceFromDib(object, reinterpret_cast<const plat::BitmapInfoHeader*>(bytes.data()), nullptr, 0);
+  ASSERT_NE(s, nullptr);
+  std::vector<uint8_t> row = Row(s, 0, 8);
+  uint32_t words[2];
+  std::memcpy(words, row.data(), 8);
+  EXPECT_EQ(words[0] & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(words[1] & 0xFFFFFF, 0x00FF00u);
+  plat::ReleaseSurface(s);
+}
+
 TEST_F(RestorableTest, ALockThatIsStillDrawingIsAskedAgainAndOtherFailuresCopyNothing) {
   Open(32);
   Dib d = MakeDib(2, 1, 24);

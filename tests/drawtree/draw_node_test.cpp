@@ -228,6 +228,38 @@ TEST_F(DrawNodeTest, RenderIntoPlacesTheRectangleAtTheStripOrigin) {
   EXPECT_EQ(strip->clip(), (Rect{0, 0, 640, 8})) << "origin and clip are put back";
 }
 
+TEST_F(DrawNodeTest, NodesAtTheEndsOfTheCoordinateRangeStayOffScreen) {
+  auto picture = CoordinatePicture(20, 10);
+  DrawNode root(nullptr);
+  Rect area{0, 0, 200, 150};
+  root.SetRect(&area);
+  auto* high = new ImageNode(&root, picture.get(), nullptr);
+  high->SetPosition(INT32_MAX - 5, INT32_MAX);
+  high->SetOrigin(INT32_MAX, 7);
+  high->SetClipChildren(0);
+  auto* below_high = new ImageNode(high, picture.get(), nullptr);
+  below_high->SetPosition(INT32_MAX, 3);
+  auto* low = new ImageNode(&root, picture.get(), nullptr);
+  low->SetPosition(INT32_MIN + 5, INT32_MIN);
+  low->SetOrigin(INT32_MIN, -7);
+  low->SetClipChildren(0);
+  new ImageNode(low, picture.get(), nullptr);
+  auto* shown = new ImageNode(&root, picture.get(), nullptr);
+  shown->SetPosition(30, 40);
+  EXPECT_EQ(root.UpdateDirty(nullptr, 1), 1);
+  EXPECT_EQ(high->last_shown(), Rect{});
+  EXPECT_EQ(low->last_shown(), Rect{});
+  EXPECT_EQ(shown->last_shown(), (Rect{30, 40, 50, 50}));
+  auto target = SolidPicture(200, 150, 0x12345678);
+  root.RenderInto(target.get(), 0, 0, nullptr);
+  for (int32_t y = 0; y < 150; ++y)
+    for (int32_t x = 0; x < 200; ++x) {
+      const bool inside = x >= 30 && x < 50 && y >= 40 && y < 50;
+      ASSERT_EQ(PixelAt(*target, x, y), inside ? 0xFF000000u | uint32_t(x - 30) << 12 | uint32_t(y - 40) : 0x12345678u)
+          << x << "," << y;
+    }
+}
+
 TEST_F(DrawNodeTest, ClippingParentsCutTheirChildrenAndImageNodesWithoutSourceDrawNothing) {
   auto picture = SolidPicture(40, 40, 0xFF00FF00);
   DrawNode root(nullptr);

@@ -157,6 +157,19 @@ TEST_F(LifeCycle, ConfirmedCloseQuitsWithCodeOneNoBoxAndTheSettingsInForce) {
   EXPECT_EQ(std::count(debug.begin(), debug.end(), "Exception Error:\n"), 0);
 }
 
+// Started by a relative path, the program writes back the very file it read, although the
+// current directory has become the program folder in between.
+TEST_F(LifeCycle, ARelativeProgramPathWritesBackTheSettingsItRead) {
+  WriteSettings("MainVolume=70\r\n");
+  std::filesystem::path folder = std::filesystem::path(InFolder("quoral")).parent_path();
+  std::filesystem::current_path(folder.parent_path());
+  SetProcessCommandLine(folder.filename().string() + "/quoral");
+  EXPECT_EQ(WinMain(nullptr, nullptr, ProcessCommandLine().c_str(), 1), 0);
+  EXPECT_EQ(Setting("MainVolume"), "70");
+  EXPECT_EQ(Setting("SkipFrame"), "1") << "written back beside the program";
+  EXPECT_FALSE(std::filesystem::exists(folder / folder.filename()));
+}
+
 TEST_F(LifeCycle, F12QuitsFromAnyWaitWithoutAQuestion) {
   parts->run_game = [](const char*, int32_t) -> int32_t {
     WaitInput(0, kWaitClick);

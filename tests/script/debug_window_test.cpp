@@ -75,6 +75,28 @@ TEST_F(DebugWindow, ListsTheVariablesAndFollowsEveryCommand) {
   EXPECT_TRUE(plat::OpenListWindows().empty());
 }
 
+// Opens the window from inside the run (as the menu does while a command waits).
+class OpeningState : public RowsState {
+ public:
+  using RowsState::RowsState;
+  ScriptState* Execute() override {
+    if (type == kNodeDon) ShowVariableWindow(1);
+    return RowsState::Execute();
+  }
+};
+
+class OpeningGroup : public RowsGroup {
+ public:
+  ScriptState* NewState() override { return new OpeningState(this, &seen); }
+};
+
+TEST_F(DebugWindow, TheRunRefreshesTheWindowAfterEveryCommand) {
+  OpeningGroup group;
+  group.Compile(".DON W\n.PST A = 7\n.PST A + 1\n", "d.txt");
+  EXPECT_EQ(group.Run(-1), 0);
+  EXPECT_EQ(group.seen, (std::vector<std::string>{"W=0 A=0 ", "W=0 A=0 ", "W=0 A=7 ", "W=0 A=8 "}));
+}
+
 TEST_F(DebugWindow, ARunClosesAWindowLeftOpen) {
   ShowVariableWindow(1);
   ScriptStateGroup group;

@@ -179,6 +179,57 @@ TEST_F(Interpreter, RunTimeErrorsBecomeExceptionsWithTheNodesLine) {
   }
 }
 
+TEST_F(Interpreter, SceneReplayModeLeavesPstAndPjpUndone) {
+  const char* script = ".PST A = 5\n.PJP 0 = 0 L\n.PST B = 1\n\n.LAB L\n";
+  TraceGroup normal;
+  normal.Compile(script, "s.txt");
+  EXPECT_EQ(normal.Run(-1), 0);
+  EXPECT_EQ(normal.trace, "9@2 17@3 32@5 5@6 0@6 ");
+  EXPECT_EQ(Variables(g_script_variables), "A=5 B=0 ");
+
+  g_script_variables.RemoveAll();
+  TraceGroup replay;
+  replay.Compile(script, "s.txt");
+  SceneReplayMode = 1;
+  int32_t result = replay.Run(-1);
+  SceneReplayMode = 0;
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(replay.trace, "9@2 17@3 9@4 32@5 5@6 0@6 ");
+  EXPECT_EQ(Variables(g_script_variables), "A=0 B=0 ");
+}
+
+// A node of the game raising a coded error: the run reports the code's table text.
+class CodedErrorState : public ScriptState {
+ public:
+  using ScriptState::ScriptState;
+  ScriptState* Execute() override {
+    if (type == kNodeSfs) throw TextScript::ScriptError{int32_t(line) + 10, DecimalToInt(ArgText(0))};
+    return ScriptState::Execute();
+  }
+};
+
+class CodedErrorGroup : public ScriptStateGroup {
+ public:
+  ScriptState* NewState() override { return new CodedErrorState(this); }
+};
+
+TEST_F(Interpreter, CodedErrorsBecomeExceptionsWithTheTableText) {
+  CodedErrorGroup group;
+  group.Compile(".PST A = 1\n.SFS 4\n", "game.txt");
+  plat::headless::TakeDebugOutput();
+  try {
+    group.Run(-1);
+    ADD_FAILURE() << "no error";
+  } catch (const ExceptionHandle& e) {
+    std::string message = Sjis(std::string("0004: ラベルが定義されていません"));
+    EXPECT_STREQ(e.source, "game.txt");
+    EXPECT_EQ(e.line, 13);
+    EXPECT_EQ(e.type, 0);
+    EXPECT_EQ(std::string(e.message), message);
+    EXPECT_EQ(plat::headless::TakeDebugOutput(), "game.txt(13): Runtime Error: " + message + "\n");
+  }
+}
+
 TEST_F(Interpreter, FindLabelIgnoresCase) {
   ScriptStateGroup group;
   group.Compile(".PST A = 1\n\n.LAB Here\n", "f.txt");

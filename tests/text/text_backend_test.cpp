@@ -2,6 +2,7 @@
 // output into DIB sections, the scroll of a context, and the font enumeration.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <set>
 #include <string>
@@ -84,6 +85,19 @@ TEST_F(TextBackend, ShiftJisCharactersAreTakenWholeAndNeverPastTheEnd) {
   EXPECT_EQ(plat::SjisToCodePoint('A'), 0x41u);
   EXPECT_EQ(plat::SjisToCodePoint(0x80), 0u);
   EXPECT_EQ(plat::SjisToCodePoint(0x82), 0u);
+}
+
+TEST_F(TextBackend, SizesBeyondTheRasteriserAreRefused) {
+  // The most negative height is what four times -536870912 wraps to.
+  for (int32_t height : {INT32_MIN, INT32_MIN + 1, 5000, -5000}) {
+    OwnedFont font(u8"ＭＳ ゴシック", height);
+    EXPECT_EQ(font.handle, nullptr) << height;
+  }
+  plat::LogFont lf;
+  lf.height = -16;
+  lf.width = INT32_MIN;
+  plat::CopySjisTruncated(lf.face_name, sizeof lf.face_name, plat::Utf8ToCp932(u8"ＭＳ ゴシック"));
+  EXPECT_EQ(plat::CreateFontIndirect(lf), nullptr);
 }
 
 TEST_F(TextBackend, MetricsAndExtentFollowTheWindowsMetricsAndTheAdvances) {

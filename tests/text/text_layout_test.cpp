@@ -154,6 +154,22 @@ TEST_F(Layout, TheDirtyRectangleCoversTheCellAndItsDecorations) {
   dirty = Rect{};
   TextLayout::PutGlyph(&surface, &layout, kKan, &dirty);
   EXPECT_EQ(dirty, (Rect{0, 0, 17, 17})) << "the outline's margin is cut at the surface's edge";
+
+  // A cell wholly off the surface leaves an all-zero rectangle, not an inverted one.
+  layout.box = Rect{400, 20, 720, 84};
+  layout.style = 0;
+  layout.pen_x = layout.pen_y = 0;
+  dirty = Rect{};
+  TextLayout::PutGlyph(&surface, &layout, kKan, &dirty);
+  EXPECT_EQ(dirty, Rect{}) << "a glyph outside the surface";
+
+  // An empty cell adds nothing to what was dirty.
+  layout.box = Rect{10, 20, 330, 84};
+  layout.cell_width = 0;
+  layout.pen_x = layout.pen_y = 0;
+  dirty = Rect{0, 0, 5, 5};
+  TextLayout::PutGlyph(&surface, &layout, kKan, &dirty);
+  EXPECT_EQ(dirty, (Rect{0, 0, 5, 5})) << "an empty cell";
 }
 
 TEST_F(Layout, LinesBreakAtTheRightEdgeBySixteenAndEightPixels) {
