@@ -311,8 +311,9 @@ void MixingAudioDevice::Mix(int16_t* out, uint32_t frames) {
           b->position = 0;
           break;
         }
-        b->position -= uint64_t(total) << kFracBits;
-        index -= total;
+        // A step can be longer than the whole buffer: wrap as often as it takes.
+        b->position %= uint64_t(total) << kFracBits;
+        index = uint32_t(b->position >> kFracBits);
       }
       // Linear interpolation towards the next frame (the first one again when looping).
       uint32_t next = index + 1 < total ? index + 1 : (b->looping ? 0 : index);

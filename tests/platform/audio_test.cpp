@@ -101,6 +101,21 @@ TEST_F(Audio, LoopingWrapsAndHalfRateMovesHalfAsFast) {
   EXPECT_EQ(status, plat::kAudioStatusPlaying | plat::kAudioStatusLooping);
 }
 
+// A looping buffer shorter than one output step wraps several times per mixed frame.
+TEST_F(Audio, ATinyFastLoopWrapsInsideItsBuffer) {
+  auto tiny = Ramp(3, 200000);  // frames 0, 1, 2; about 4.5 frames per output frame
+  plat::headless::SetAudioCapture(true);
+  tiny->Play(true);
+  plat::headless::AdvanceClock(10);
+  std::vector<int16_t> out = plat::headless::TakeAudioCapture();
+  ASSERT_EQ(out.size(), 441u * 2);
+  for (size_t i = 0; i < out.size(); i += 2) {
+    EXPECT_GE(out[i], 0);
+    EXPECT_LE(out[i], 2);
+  }
+  EXPECT_LT(PlayCursor(*tiny), 3u * 4);
+}
+
 TEST_F(Audio, LocksAreBoundedAndWrap) {
   std::unique_ptr<plat::AudioBuffer> b;
   ASSERT_EQ(device->CreateBuffer(400, Format(2, 44100, 16), &b), plat::kAudioOk);
