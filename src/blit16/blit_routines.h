@@ -10,11 +10,11 @@
       int32_t destPitch, int32_t srcPitch, int32_t maskPitch, uint32_t height
 
 // X(op name) for every operation in op order.
-#define BLIT16_FOR_EACH_OP(X)                                                                                          \
-  X(Copy)                                                                                                              \
-  X(Brightness)                                                                                                        \
-  X(Blend) X(Add) X(Subtract) X(MaskFade) X(MaskWipe) X(BrightnessAddMarked) X(BrightnessSubMarked) X(CopyBlendMarked) \
-      X(Xor) X(BlendOntoUnmarked) X(BlendOntoColour) X(AndColour)
+// clang-format off
+#define BLIT16_FOR_EACH_OP(X) \
+  X(Copy) X(Brightness) X(Blend) X(Add) X(Subtract) X(MaskFade) X(MaskWipe) X(BrightnessAddMarked) \
+  X(BrightnessSubMarked) X(CopyBlendMarked) X(Xor) X(BlendOntoUnmarked) X(BlendOntoColour) X(AndColour)
+// clang-format on
 
 #define BLIT16_DECLARE_OP(op)                             \
   void Blit16_##op##_MarkSrc(BLIT16_ROUTINE_PARAMS);      \
