@@ -64,21 +64,6 @@ void FillBench(benchmark::State& state, void (*fill)(uint16_t*, uint32_t, int32_
 BENCHMARK_CAPTURE(FillBench, Fill16, Fill16);
 BENCHMARK_CAPTURE(FillBench, Fill16MMX, Fill16MMX);
 
-const char* const kOpNames[] = {"Copy",
-                                "Brightness",
-                                "Blend",
-                                "Add",
-                                "Subtract",
-                                "MaskFade",
-                                "MaskWipe",
-                                "BrightnessAddMarked",
-                                "BrightnessSubMarked",
-                                "CopyBlendMarked",
-                                "Xor",
-                                "BlendOntoUnmarked",
-                                "BlendOntoColour",
-                                "AndColour"};
-
 struct Variant {
   const char* name;
   uint32_t flags;  // added to the op
@@ -97,7 +82,7 @@ const bool registered = [] {
       p.keyColour = 0x1234;
       p.andColour = 0xFC1F;
       for (int mmx = 0; mmx < 2; ++mmx) {
-        std::string name = std::string("Blit16") + (mmx ? "Mmx_" : "_") + kOpNames[op] + "/" + v.name;
+        std::string name = std::string("Blit16") + (mmx ? "Mmx_" : "_") + kBlitOpNames[op] + "/" + v.name;
         BlitRoutine r = (mmx ? g_blitRoutinesMmx : g_blitRoutines)[p.flags & 0xFF];
         benchmark::RegisterBenchmark(name.c_str(), BlitBench, r, p);
       }

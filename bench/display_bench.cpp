@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "blit16/blit_routines.h"
 #include "blit16/blit_tables.h"
 #include "display/surface16.h"
 
@@ -83,25 +84,10 @@ void BM_SurfaceFill(benchmark::State& state, int mmx) {
 BENCHMARK_CAPTURE(BM_SurfaceFill, Plain, 0);
 BENCHMARK_CAPTURE(BM_SurfaceFill, Mmx, 1);
 
-const char* const kOps[] = {"Copy",
-                            "Brightness",
-                            "Blend",
-                            "Add",
-                            "Subtract",
-                            "MaskFade",
-                            "MaskWipe",
-                            "BrightnessAddMarked",
-                            "BrightnessSubMarked",
-                            "CopyBlendMarked",
-                            "Xor",
-                            "BlendOntoUnmarked",
-                            "BlendOntoColour",
-                            "AndColour"};
-
 const bool registered = [] {
   for (uint32_t op = 0; op < 14; ++op)
     for (int mmx = 0; mmx < 2; ++mmx) {
-      std::string name = std::string("BM_SurfaceBlt/") + kOps[op] + (mmx ? "/Mmx" : "/Plain");
+      std::string name = std::string("BM_SurfaceBlt/") + kBlitOpNames[op] + (mmx ? "/Mmx" : "/Plain");
       benchmark::RegisterBenchmark(name.c_str(), BM_SurfaceBlt, op, mmx);
     }
   return true;

@@ -16,6 +16,11 @@
   X(BrightnessSubMarked) X(CopyBlendMarked) X(Xor) X(BlendOntoUnmarked) X(BlendOntoColour) X(AndColour)
 // clang-format on
 
+#define BLIT16_OP_NAME(op) #op,
+// The operations' names in op order (for reports and benchmarks).
+inline constexpr const char *kBlitOpNames[] = {BLIT16_FOR_EACH_OP(BLIT16_OP_NAME)};
+#undef BLIT16_OP_NAME
+
 #define BLIT16_DECLARE_OP(op)                             \
   void Blit16_##op##_MarkSrc(BLIT16_ROUTINE_PARAMS);      \
   void Blit16_##op##_MarkClear(BLIT16_ROUTINE_PARAMS);    \

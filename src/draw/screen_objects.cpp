@@ -19,6 +19,30 @@ void LinkChild(NodeContainer* container, DrawNode* under, MessageArg a) {
   RenumberDrawChildren(container);
 }
 
+// The composites keep their two halves in step: the transform takes the exact position, the
+// drawable the truncated one; the visible bit alone also shows or hides the drawable.
+template <class Object>
+void MoveBothHalves(Object* object, float x, float y) {
+  object->TransformNode::SetPosition(x, y);
+  object->DrawNode::SetPosition(TruncatePosition(x), TruncatePosition(y));
+}
+
+template <class Object>
+void SetFlagsOnBothHalves(Object* object, uint16_t bits, int32_t on) {
+  if (bits == kNodeVisible) object->DrawNode::SetVisible(on != 0);
+  object->Node::SetFlags(bits, on);
+}
+
+// A leaf composite's messages: it announces its drawable when adopted and takes its z.
+template <class Object>
+int32_t LeafMessage(Object* object, uint32_t message, MessageArg a, MessageArg b) {
+  switch (message) {
+    case kNodeAdopted: AnnounceToParent(object, object->drawable()); return 1;
+    case kDrawLinkZ: object->DrawNode::SetZ(int32_t(a)); return 1;
+    default: return object->TransformNode::OnMessage(message, a, b);
+  }
+}
+
 }  // namespace
 
 int32_t TruncatePosition(float v) {
@@ -58,10 +82,7 @@ const Point* NodeObject::SetPosition(const Point* point) {
   return point;
 }
 
-void NodeObject::SetPosition(float x, float y) {
-  TransformNode::SetPosition(x, y);
-  DrawNode::SetPosition(TruncatePosition(x), TruncatePosition(y));
-}
+void NodeObject::SetPosition(float x, float y) { MoveBothHalves(this, x, y); }
 
 int32_t NodeObject::SetPosition(int32_t x, int32_t y) {
   SetPosition(float(x), float(y));
@@ -78,10 +99,7 @@ int32_t NodeObject::OnMessage(uint32_t message, MessageArg a, MessageArg b) {
   }
 }
 
-void NodeObject::SetFlags(uint16_t bits, int32_t on) {
-  if (bits == kNodeVisible) DrawNode::SetVisible(on != 0);
-  Node::SetFlags(bits, on);
-}
+void NodeObject::SetFlags(uint16_t bits, int32_t on) { SetFlagsOnBothHalves(this, bits, on); }
 
 ImageObject::ImageObject(DibSurface* source, const Rect* rect) : ImageNode(nullptr, source, rect) {
   MarkNotOwnedByParent();
@@ -94,10 +112,7 @@ const Point* ImageObject::SetPosition(const Point* point) {
   return point;
 }
 
-void ImageObject::SetPosition(float x, float y) {
-  TransformNode::SetPosition(x, y);
-  DrawNode::SetPosition(TruncatePosition(x), TruncatePosition(y));
-}
+void ImageObject::SetPosition(float x, float y) { MoveBothHalves(this, x, y); }
 
 int32_t ImageObject::SetPosition(int32_t x, int32_t y) {
   SetPosition(float(x), float(y));
@@ -105,17 +120,10 @@ int32_t ImageObject::SetPosition(int32_t x, int32_t y) {
 }
 
 int32_t ImageObject::OnMessage(uint32_t message, MessageArg a, MessageArg b) {
-  switch (message) {
-    case kNodeAdopted: AnnounceToParent(this, drawable()); return 1;
-    case kDrawLinkZ: DrawNode::SetZ(int32_t(a)); return 1;
-    default: return TransformNode::OnMessage(message, a, b);
-  }
+  return LeafMessage(this, message, a, b);
 }
 
-void ImageObject::SetFlags(uint16_t bits, int32_t on) {
-  if (bits == kNodeVisible) DrawNode::SetVisible(on != 0);
-  Node::SetFlags(bits, on);
-}
+void ImageObject::SetFlags(uint16_t bits, int32_t on) { SetFlagsOnBothHalves(this, bits, on); }
 
 CanvasObject::CanvasObject(int32_t width, int32_t height) : CanvasNode(nullptr, 32) {
   MarkNotOwnedByParent();
@@ -129,10 +137,7 @@ const Point* CanvasObject::SetPosition(const Point* point) {
   return point;
 }
 
-void CanvasObject::SetPosition(float x, float y) {
-  TransformNode::SetPosition(x, y);
-  DrawNode::SetPosition(TruncatePosition(x), TruncatePosition(y));
-}
+void CanvasObject::SetPosition(float x, float y) { MoveBothHalves(this, x, y); }
 
 int32_t CanvasObject::SetPosition(int32_t x, int32_t y) {
   SetPosition(float(x), float(y));
@@ -140,14 +145,7 @@ int32_t CanvasObject::SetPosition(int32_t x, int32_t y) {
 }
 
 int32_t CanvasObject::OnMessage(uint32_t message, MessageArg a, MessageArg b) {
-  switch (message) {
-    case kNodeAdopted: AnnounceToParent(this, drawable()); return 1;
-    case kDrawLinkZ: DrawNode::SetZ(int32_t(a)); return 1;
-    default: return TransformNode::OnMessage(message, a, b);
-  }
+  return LeafMessage(this, message, a, b);
 }
 
-void CanvasObject::SetFlags(uint16_t bits, int32_t on) {
-  if (bits == kNodeVisible) DrawNode::SetVisible(on != 0);
-  Node::SetFlags(bits, on);
-}
+void CanvasObject::SetFlags(uint16_t bits, int32_t on) { SetFlagsOnBothHalves(this, bits, on); }
