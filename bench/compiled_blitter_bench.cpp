@@ -6,10 +6,10 @@
 #include <cstring>
 #include <memory>
 
-#include "draw/pixel/compiled_blitter.h"
-#include "draw/pixel/dib_surface.h"
-#include "pixelops/blend_tables.h"
-#include "pixelops/pixel_ops.h"
+#include "pixel/dib_surface.h"
+#include "pixel/jit/compiled_blitter.h"
+#include "pixel/ops/blend_tables.h"
+#include "pixel/ops/pixel_ops.h"
 #include "platform/backend.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "draw/picture_decoders.h"
-#include "draw/pixel/dib_view.h"
+#include "pixel/dib_view.h"
 #include "platform/backend.h"
 #include "support/picture_files.h"
 

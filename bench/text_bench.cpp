@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "draw/pixel/dib_surface.h"
-#include "draw/pixel/font.h"
+#include "pixel/dib_surface.h"
+#include "pixel/font.h"
 #include "platform/backend.h"
 #include "platform/sjis.h"
 #include "platform/text.h"

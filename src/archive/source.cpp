@@ -5,8 +5,8 @@
 #include <new>
 #include <string>
 
-#include "app/base/exception.h"
 #include "archive/archive.h"
+#include "base/exception.h"
 
 int32_t Source::QueryInterface(uint32_t, void**) { return 1; }
 

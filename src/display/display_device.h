@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/base/exception.h"
+#include "base/exception.h"
 #include "platform/display.h"
 
 constexpr int32_t kMaxDisplayModes = 1024;

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/base/exception.h"
 #include "archive/source.h"
+#include "base/exception.h"
 #include "display/dc_copy.h"
 #include "draw/picture_decoders.h"
 #include "platform/byte_reader.h"

@@ -7,7 +7,7 @@
 #include <climits>
 #include <new>
 
-#include "app/base/rect.h"
+#include "base/rect.h"
 #include "blit16/blit_routines.h"
 #include "blit16/blit_tables.h"
 #include "blit16/fill.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "app/base/rect.h"
+#include "base/rect.h"
 #include "blit16/blit_params.h"
 #include "display/dib_info.h"
 #include "platform/display.h"

@@ -2,8 +2,8 @@
 // script variables.
 #include <cctype>
 
-#include "app/base/exception.h"
-#include "app/base/runtime.h"
+#include "base/exception.h"
+#include "base/runtime.h"
 #include "platform/sjis.h"
 #include "script/script_error.h"
 #include "script/script_state.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/base/list.h"
+#include "base/list.h"
 #include "platform/byte_reader.h"
 
 struct ACT;

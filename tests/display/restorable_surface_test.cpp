@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "app/base/exception.h"
 #include "archive/source.h"
+#include "base/exception.h"
 #include "display/display_device.h"
 #include "display_fixture.h"
 #include "platform/files.h"

@@ -1,17 +1,14 @@
 // The frame step and the waits: frame skipping by draw speed, pacing, the waits' ends, the
 // quit key, menu requests and the inactive application.
-#include "app/shell/frame_step.h"
+#include "shell/frame_step.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/base/act.h"
-#include "app/base/exception.h"
-#include "app/base/input.h"
-#include "app/base/settings.h"
-#include "app/shell/app.h"
-#include "app/shell/app_state.h"
-#include "app/shell/window.h"
+#include "base/act.h"
+#include "base/exception.h"
+#include "base/input.h"
+#include "base/settings.h"
 #include "entry/entry_fixture.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/input_control.h"
@@ -21,6 +18,9 @@
 #include "platform/time.h"
 #include "platform/window.h"
 #include "resources/resources.h"
+#include "shell/app.h"
+#include "shell/app_state.h"
+#include "shell/window.h"
 
 namespace entry_test {
 namespace {

@@ -5,12 +5,10 @@
 
 #include <filesystem>
 
-#include "app/base/exception.h"
-#include "app/base/settings.h"
-#include "app/shell/app_state.h"
-#include "app/shell/frame_step.h"
-#include "app/win_main.h"
+#include "base/exception.h"
+#include "base/settings.h"
 #include "entry/entry_fixture.h"
+#include "entry/win_main.h"
 #include "platform/call_log.h"
 #include "platform/headless/audio_control.h"
 #include "platform/headless/headless.h"
@@ -22,6 +20,8 @@
 #include "platform/message_box.h"
 #include "platform/sjis.h"
 #include "platform/window.h"
+#include "shell/app_state.h"
+#include "shell/frame_step.h"
 #include "sound/sound_device.h"
 
 namespace entry_test {

@@ -1,9 +1,9 @@
 // Hover tracking: the sequence of hits, moves and keyboard selections, and local coordinates.
-#include "display/scene/hover_tracker.h"
+#include "scene/hover_tracker.h"
 
 #include <gtest/gtest.h>
 
-#include "display/scene/transform_node.h"
+#include "scene/transform_node.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/base/act.h"
-#include "app/base/exception.h"
-#include "app/base/runtime.h"
+#include "base/act.h"
+#include "base/exception.h"
+#include "base/runtime.h"
 #include "platform/headless/headless.h"
 #include "script/script_error.h"
 #include "script/script_state.h"

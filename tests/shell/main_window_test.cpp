@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "app/base/settings.h"
-#include "app/shell/app.h"
-#include "app/shell/shell_hooks.h"
+#include "base/settings.h"
 #include "platform/call_log.h"
 #include "platform/menu.h"
 #include "platform/message_box.h"
 #include "platform/sjis.h"
 #include "resources/resources.h"
+#include "shell/app.h"
+#include "shell/shell_hooks.h"
 #include "support/harness.h"
 
 namespace {

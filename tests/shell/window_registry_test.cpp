@@ -1,10 +1,10 @@
 // Window objects, their registry and the driver selection dialog.
 #include <gtest/gtest.h>
 
-#include "app/shell/driver_select.h"
-#include "app/shell/window.h"
 #include "platform/sjis.h"
 #include "resources/resources.h"
+#include "shell/driver_select.h"
+#include "shell/window.h"
 #include "support/harness.h"
 
 namespace {

@@ -3,13 +3,13 @@
 // and a clean end. Run under Xvfb by run_smoke.sh.
 #include <cstdio>
 
-#include "app/shell/app.h"
-#include "app/shell/driver_select.h"
 #include "platform/dialog.h"
 #include "platform/menu.h"
 #include "platform/sdl/main_window.h"
 #include "platform/sjis.h"
 #include "resources/resources.h"
+#include "shell/app.h"
+#include "shell/driver_select.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 
 #include <cstdio>
 
-#include "app/engine_parts.h"
-#include "app/shell/shell_hooks.h"
-#include "display/scene/transform_node.h"
+#include "entry/engine_parts.h"
 #include "platform/call_log.h"
 #include "platform/headless/headless.h"
+#include "scene/transform_node.h"
+#include "shell/shell_hooks.h"
 
 namespace support {
 namespace {

@@ -1,0 +1,44 @@
+// Hover tracking over a list of rectangles.
+#include "scene/hover_tracker.h"
+
+#include "scene/transform_node.h"
+
+namespace {
+MouseMovedQuery mouse_moved_query = nullptr;
+}  // namespace
+
+void SetHoverMouseMovedQuery(MouseMovedQuery query) { mouse_moved_query = query; }
+
+void HoverTracker::Reset() {
+  hit = -2;
+  last_hit = -2;
+  previous = -1;
+  current = -1;
+  changed = 0;
+}
+
+int32_t HoverTracker::Update(const Rect* rects, int32_t count, int32_t x, int32_t y, TransformNode* node) {
+  if (node) {
+    Point p{x, y};
+    node->ScreenToLocal(&p, 1);
+    x = p.x;
+    y = p.y;
+  }
+  changed = 0;
+  hit = HitTestRects(rects, count, x, y);
+  if (hit != -1) {
+    bool moved = mouse_moved_query && mouse_moved_query();
+    if (hit != last_hit || moved) {
+      previous = current;
+      current = hit;
+      changed = previous != hit;
+      last_hit = hit;
+    }
+  } else if (last_hit != -1) {
+    previous = current;
+    current = -1;
+    last_hit = -1;
+    changed = 1;
+  }
+  return current;
+}

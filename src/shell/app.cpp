@@ -1,0 +1,149 @@
+// The application's window procedure and its menu command table.
+#include "shell/app.h"
+
+#include "base/settings.h"
+#include "platform/message_box.h"
+#include "platform/sjis.h"
+#include "resources/resources.h"
+#include "shell/shell_hooks.h"
+
+ShellHooks g_shell_hooks;
+
+namespace {
+
+void RequestFromMenu(int32_t request) {
+  if (g_shell_hooks.set_menu_request) g_shell_hooks.set_menu_request(request);
+}
+
+void Call(void (*hook)()) {
+  if (hook) hook();
+}
+
+// The draw-speed commands 40004..40009: the skip values and the SkipFrame setting.
+constexpr int32_t kSkipValues[] = {0, 1, 3, 7, 15, 0};
+constexpr int32_t kSkipFrames[] = {1, 2, 4, 8, 16, 0};
+// The message-speed commands 40017..40020 and 40021..40025.
+constexpr int32_t kMessageWaits[] = {3, 2, 1, 0};
+constexpr int32_t kMessageSkips[] = {0, 4, 3, 2, 1};
+
+}  // namespace
+
+App::App() : class_record_(new WindowClass(kMainWindowClass)) {}
+
+App::~App() { delete class_record_; }
+
+plat::Window* App::CreateMainWindow(plat::Menu* menu) {
+  class_record_->style |= plat::kCsOwnDc;
+  class_record_->background = plat::kBlackBrush;
+  class_record_->icon = class_record_->small_icon = res::kMainIcon;
+  cursor_ = plat::kIdcArrow;
+  class_record_->Register();
+
+  Rect rect{0, 0, plat::kClientWidth, plat::kClientHeight};
+  plat::WindowRect desktop = plat::DesktopRect();
+  Point centre = RectCenter(Rect{desktop.left, desktop.top, desktop.right, desktop.bottom});
+  RectCenterAt(rect, centre.x, centre.y);
+  plat::WindowRect outer{rect.left, rect.top, rect.right, rect.bottom};
+  plat::AdjustWindowRectEx(outer, kMainWindowStyle, true, 0);
+  menu_ = menu;
+  return Create(0, kMainWindowClass, SJIS(u8"翠風物語"), kMainWindowStyle,
+                Rect{outer.left, outer.top, outer.right, outer.bottom}, nullptr, menu, nullptr);
+}
+
+plat::LResult App::WindowProc(uint32_t message, plat::WParam wparam, plat::LParam lparam) {
+  switch (message) {
+    case plat::kWmPaint:
+      Call(g_shell_hooks.repaint_window_object);
+      return plat::DefWindowProc(handle_, message, wparam, lparam);  // validates
+    case plat::kWmClose:
+      if (plat::ShowMessageBox(handle_, SJIS(u8"終了してもよろしいですか？"), SJIS(u8"終了"),
+                               plat::kMbYesNo | plat::kMbIconQuestion | plat::kMbDefButton2) == plat::kIdYes)
+        Call(g_shell_hooks.set_quit_requested);
+      return 0;
+    case plat::kWmActivateApp:
+      MainWindow::WindowProc(message, wparam, lparam);
+      if (g_shell_hooks.set_app_active) g_shell_hooks.set_app_active(active_);
+      return 0;
+    case plat::kWmChar:
+      if (g_shell_hooks.inject_input) g_shell_hooks.inject_input(wparam, lparam);
+      return 0;
+    case plat::kWmCommand:
+      if (RunCommand(plat::LowWord(wparam))) return 0;
+      break;
+    default: break;
+  }
+  return MainWindow::WindowProc(message, wparam, lparam);
+}
+
+bool App::RunCommand(uint32_t id) {
+  ShellHooks& h = g_shell_hooks;
+  switch (id) {
+    case 40000: plat::SendMessage(handle_, plat::kWmClose, 0, 0); return true;
+    case 40001: ToggleFullScreen(); return true;
+    case 40003: RequestFromMenu(1); return true;
+    case 40004:
+    case 40005:
+    case 40006:
+    case 40007:
+    case 40008:
+    case 40009: {
+      size_t i = id - 40004;
+      plat::CheckMenuRadioItem(menu_, 40004, 40009, id);
+      if (screen_) screen_->SetSkip(kSkipValues[i], kSkipValues[i]);
+      if (h.set_skip_counters) h.set_skip_counters(kSkipValues[i], kSkipValues[i]);
+      g_settings.SkipFrame = kSkipFrames[i];
+      return true;
+    }
+    case 40010:
+      if (h.save_load_dialog && h.save_load_dialog(0) != -1)
+        plat::ShowMessageBox(handle_, SJIS(u8"セーブしました"), SJIS(u8"セーブ"), plat::kMbOk);
+      return true;
+    case 40011:
+      if (h.save_load_dialog) {
+        int32_t slot = h.save_load_dialog(1);
+        if (slot != -1) {
+          if (h.set_load_slot) h.set_load_slot(slot);
+          RequestFromMenu(2);
+        }
+      }
+      return true;
+    case 40012:
+      // The question stays, but going back is not a request: the run would only end, and
+      // the player would lose the game they meant to keep.
+      plat::ShowMessageBox(handle_, SJIS(u8"シナリオを少し戻ります。よろしいですか？"), SJIS(u8"確認"), plat::kMbYesNo);
+      return true;
+    case 40013: {
+      if (!menu_) return false;
+      uint32_t state = plat::GetMenuState(menu_, 40013);
+      if (state == plat::kMenuNotFound) return true;
+      if (state & plat::kMfChecked) {
+        if (h.show_variable_window) h.show_variable_window(0);
+        plat::CheckMenuItem(menu_, 40013, false);
+      } else if (state == 0) {
+        if (h.show_variable_window) h.show_variable_window(1);
+        plat::CheckMenuItem(menu_, 40013, true);
+      }
+      return true;
+    }
+    case 40014: Call(h.flag_dialog); return true;
+    case 40017:
+    case 40018:
+    case 40019:
+    case 40020:
+      plat::CheckMenuRadioItem(menu_, 40017, 40020, id);
+      if (h.set_message_wait) h.set_message_wait(kMessageWaits[id - 40017]);
+      return true;
+    case 40021:
+    case 40022:
+    case 40023:
+    case 40024:
+    case 40025:
+      plat::CheckMenuRadioItem(menu_, 40021, 40025, id);
+      if (h.set_message_skip) h.set_message_skip(kMessageSkips[id - 40021]);
+      return true;
+    case 40027: Call(h.sound_settings_dialog); return true;
+    case 40028: Call(h.system_settings_dialog); return true;
+    case 40029: Call(h.player_name_dialog); return true;
+    default: return false;  // 40002 (F10) and the ids between go to default handling
+  }
+}
