@@ -42,8 +42,8 @@ extern GameSettings g_game_settings;
 extern ProcessSettings g_settings;
 extern ProgramOptions g_options;
 
-// Values the write-back takes from higher layers, filled by them at start. An empty entry
-// writes the stored value instead.
+// Values the write-back takes from higher layers, filled by the program's wiring at start. An
+// empty entry writes the stored value instead.
 struct SettingsProviders {
   bool (*display_full_screen)() = nullptr;    // the display device is in full screen now
   int32_t (*message_wait_index)() = nullptr;  // GetMessageWaitIndex

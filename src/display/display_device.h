@@ -29,9 +29,9 @@ extern DisplayDriverEntry g_display_drivers[kMaxDisplayDrivers];
 extern int32_t g_display_driver_count;
 extern const uint8_t* g_chosen_driver_guid;  // null: the primary display driver
 
-// The driver-selection dialog, filled at start by the shell (ShowDriverSelectDialog): the
-// chosen index into the descriptions, or -1 when cancelled. Left empty, the first driver is
-// taken.
+// The driver-selection dialog (the shell's ShowDriverSelectDialog, filled in by the program's
+// wiring at start): the chosen index into the descriptions, or -1 when cancelled. Left empty,
+// the first driver is taken.
 using DriverChooser = int32_t (*)(const std::vector<std::string>& descriptions);
 extern DriverChooser g_driver_chooser;
 

@@ -27,15 +27,12 @@ namespace {
 
 DisplayDevicePart* g_display = nullptr;
 
-bool DisplayInFullScreen() { return g_display && !g_display->IsWindowed(); }
-
 // Every path that gives the device up restores the display mode first.
 void DeleteDisplayDevice() {
   if (!g_display) return;
   g_display->RestoreDisplayMode();
   delete g_display;
   g_display = nullptr;
-  g_settings_providers.display_full_screen = nullptr;
 }
 
 void DestroyRootNode() {
@@ -87,6 +84,8 @@ std::string FromStartDirectory(const std::string& path) {
 
 }  // namespace
 
+bool DisplayInFullScreen() { return g_display ? !g_display->IsWindowed() : g_game_settings.FullScreen != 0; }
+
 int32_t App::Run(const char*, int32_t) {
   EngineParts& parts = g_engine_parts;
 
@@ -134,7 +133,6 @@ int32_t App::Run(const char*, int32_t) {
       ErrorBox(window, SJIS(u8"ディスプレイの初期化に失敗しました。"));
       return 1;
     }
-    g_settings_providers.display_full_screen = DisplayInFullScreen;
   }
 
   // 8

@@ -6,8 +6,6 @@
 #include "display/restorable_surface.h"
 #include "display/screen.h"
 #include "entry/engine_parts.h"
-#include "shell/driver_select.h"
-#include "shell/shell_hooks.h"
 
 namespace {
 
@@ -68,6 +66,4 @@ void FillDisplayParts(EngineParts& parts) {
     return new DisplayDevicePartImpl(table_count);
   };
   parts.create_screen = []() -> ScreenPart* { return new ScreenPartImpl; };
-  g_driver_chooser = ShowDriverSelectDialog;
-  if (!g_shell_hooks.restore_lost_surfaces) g_shell_hooks.restore_lost_surfaces = RestoreLostSurfaces;
 }

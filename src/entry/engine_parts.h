@@ -1,9 +1,10 @@
 // The pieces the entry brings up that live in other layers and are reached through this
 // table: the display device, the restorable-surface registry, the 16-bit screen, the window
-// object, the game and the font enumeration. Whoever starts the program fills the entries
-// with the real pieces before WinMain; an empty entry leaves its piece out and the program
-// runs without it (no display device, no screen, no window object, no game: frames pass until
-// the player quits).
+// object, the game and the font enumeration. The wiring (wiring.h) fills the entries with the
+// real pieces before WinMain, and the entry tests with logging stand-ins; an empty entry leaves
+// its piece out and the program runs without it (no display device, no screen, no window
+// object, no game: frames pass until the player quits). The game's entries stay empty until
+// the game layer exists.
 #pragma once
 
 #include <cstdint>

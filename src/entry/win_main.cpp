@@ -11,7 +11,6 @@
 #include "platform/sjis.h"
 #include "scene/matrix.h"
 #include "shell/app.h"
-#include "shell/frame_step.h"
 #include "shell/window.h"
 
 namespace {
@@ -55,7 +54,6 @@ int WinMain(void* instance, void*, const char* command_line, int32_t show) {
   InitWindowSystem(instance);
   InitMatrixStack(128);
   if (g_engine_parts.clear_surface_registry) g_engine_parts.clear_surface_registry();
-  ConnectFrameStepHooks();
   // The platform clock already has a 1 ms resolution: no timer period to set.
 
   int code = 1;

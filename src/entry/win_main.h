@@ -20,3 +20,6 @@ void LoadSystemSounds();
 void StopAllSoundChannels();
 int32_t CalcAttenuation(int32_t volume);
 int EnumFontsCallback(const FontFamilyEntry& font, uint32_t font_type, intptr_t user);
+// What the settings write-back stores as FullScreen: the display device's mode while there is
+// one, else the setting as it was read.
+bool DisplayInFullScreen();

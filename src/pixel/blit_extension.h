@@ -1,6 +1,5 @@
-// The object a surface hands a whole draw to when the flag word has bit 31 set. The 32-bit
-// surfaces' kind (the generated blitter) is made through a factory its own code installs at
-// start; without one, and on 8-bit surfaces, such draws are refused.
+// The object a surface hands a whole draw to when the flag word has bit 31 set: on 32-bit
+// surfaces the generated blitter (pixel/jit/); 8-bit surfaces have none and refuse such draws.
 #pragma once
 
 #include "base/rect.h"
@@ -14,6 +13,5 @@ class BlitExtension {
   virtual int Run(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect, const DrawParams* params) = 0;
 };
 
-using BlitExtensionFactory = BlitExtension* (*)();
-void InstallBlitExtensionFactory(BlitExtensionFactory factory);
-BlitExtension* MakeBlitExtension32();  // null when no factory is installed
+// A new generated blitter for a 32-bit surface (null when it cannot be allocated).
+BlitExtension* MakeBlitExtension32();

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "pixel/dib_surface.h"
+#include "pixel/ops/pixel_ops.h"
 #include "platform/cpu.h"
 #include "platform/thread.h"
 
@@ -12,8 +13,8 @@ namespace {
 
 constinit Environment* g_environment = nullptr;
 
-// Made on first use, so it exists before any static initialiser can ask for the environment,
-// and deliberately never destroyed, so the exit handler can still take it.
+// Made on first use, so it exists whenever the environment is first asked for, and
+// deliberately never destroyed, so the exit handler can still take it.
 plat::RecursiveLock& EnvironmentLock() {
   static plat::RecursiveLock* lock = new plat::RecursiveLock;
   return *lock;
@@ -38,6 +39,7 @@ void Environment::ReadFeatures() {
 }
 
 Environment* Environment::Get() {
+  SetUpPixelLibrary();  // every operation reads the environment before its tables
   EnvironmentLock().Lock();
   if (!g_environment) {
     g_environment = new (std::nothrow) Environment;

@@ -1,13 +1,8 @@
 // Hover tracking over a list of rectangles.
 #include "scene/hover_tracker.h"
 
+#include "base/input.h"
 #include "scene/transform_node.h"
-
-namespace {
-MouseMovedQuery mouse_moved_query = nullptr;
-}  // namespace
-
-void SetHoverMouseMovedQuery(MouseMovedQuery query) { mouse_moved_query = query; }
 
 void HoverTracker::Reset() {
   hit = -2;
@@ -27,7 +22,7 @@ int32_t HoverTracker::Update(const Rect* rects, int32_t count, int32_t x, int32_
   changed = 0;
   hit = HitTestRects(rects, count, x, y);
   if (hit != -1) {
-    bool moved = mouse_moved_query && mouse_moved_query();
+    bool moved = g_input.moved != 0;  // the mouse position changed during the last poll
     if (hit != last_hit || moved) {
       previous = current;
       current = hit;

@@ -10,11 +10,6 @@
 
 class TransformNode;
 
-// The input layer installs the query of its moved flag (1 when the mouse position changed during
-// the last poll) at start; with none installed the mouse counts as not moved.
-using MouseMovedQuery = bool (*)();
-void SetHoverMouseMovedQuery(MouseMovedQuery query);
-
 struct HoverTracker {
   HoverTracker() { Reset(); }
   void Reset();

@@ -1,19 +1,17 @@
 // The application's window procedure and its menu command table.
 #include "shell/app.h"
 
+#include "base/input.h"
 #include "base/settings.h"
 #include "platform/message_box.h"
 #include "platform/sjis.h"
 #include "resources/resources.h"
+#include "shell/frame_step.h"
 #include "shell/shell_hooks.h"
 
 ShellHooks g_shell_hooks;
 
 namespace {
-
-void RequestFromMenu(int32_t request) {
-  if (g_shell_hooks.set_menu_request) g_shell_hooks.set_menu_request(request);
-}
 
 void Call(void (*hook)()) {
   if (hook) hook();
@@ -58,15 +56,13 @@ plat::LResult App::WindowProc(uint32_t message, plat::WParam wparam, plat::LPara
     case plat::kWmClose:
       if (plat::ShowMessageBox(handle_, SJIS(u8"終了してもよろしいですか？"), SJIS(u8"終了"),
                                plat::kMbYesNo | plat::kMbIconQuestion | plat::kMbDefButton2) == plat::kIdYes)
-        Call(g_shell_hooks.set_quit_requested);
+        QuitRequested = 1;
       return 0;
     case plat::kWmActivateApp:
       MainWindow::WindowProc(message, wparam, lparam);
-      if (g_shell_hooks.set_app_active) g_shell_hooks.set_app_active(active_);
+      AppActive = active_;
       return 0;
-    case plat::kWmChar:
-      if (g_shell_hooks.inject_input) g_shell_hooks.inject_input(wparam, lparam);
-      return 0;
+    case plat::kWmChar: InjectInput(wparam, lparam); return 0;
     case plat::kWmCommand:
       if (RunCommand(plat::LowWord(wparam))) return 0;
       break;
@@ -80,7 +76,7 @@ bool App::RunCommand(uint32_t id) {
   switch (id) {
     case 40000: plat::SendMessage(handle_, plat::kWmClose, 0, 0); return true;
     case 40001: ToggleFullScreen(); return true;
-    case 40003: RequestFromMenu(1); return true;
+    case 40003: MenuRequest = 1; return true;
     case 40004:
     case 40005:
     case 40006:
@@ -90,7 +86,7 @@ bool App::RunCommand(uint32_t id) {
       size_t i = id - 40004;
       plat::CheckMenuRadioItem(menu_, 40004, 40009, id);
       if (screen_) screen_->SetSkip(kSkipValues[i], kSkipValues[i]);
-      if (h.set_skip_counters) h.set_skip_counters(kSkipValues[i], kSkipValues[i]);
+      SkipReload = SkipCounter = kSkipValues[i];
       g_settings.SkipFrame = kSkipFrames[i];
       return true;
     }
@@ -103,7 +99,7 @@ bool App::RunCommand(uint32_t id) {
         int32_t slot = h.save_load_dialog(1);
         if (slot != -1) {
           if (h.set_load_slot) h.set_load_slot(slot);
-          RequestFromMenu(2);
+          MenuRequest = 2;
         }
       }
       return true;

@@ -12,7 +12,6 @@
 #include "platform/window.h"
 #include "scene/node.h"
 #include "shell/app_state.h"
-#include "shell/shell_hooks.h"
 
 int32_t QuitRequested = 0;
 int32_t MenuRequest = 0;
@@ -174,16 +173,4 @@ int QuitKeyAct(ACT*, int32_t message, uintptr_t, uintptr_t) {
 
 void SetCursorPreset(int32_t n) {
   if (g_screen) g_screen->SetCursorPreset(n);
-}
-
-void ConnectFrameStepHooks() {
-  g_shell_hooks.set_quit_requested = [] { QuitRequested = 1; };
-  g_shell_hooks.set_menu_request = [](int32_t request) { MenuRequest = request; };
-  g_shell_hooks.set_app_active = [](int32_t active) { AppActive = active; };
-  g_shell_hooks.set_skip_counters = [](int32_t reload, int32_t counter) {
-    SkipReload = reload;
-    SkipCounter = counter;
-  };
-  g_shell_hooks.acquire_input = AcquireInput;
-  g_shell_hooks.inject_input = InjectInput;
 }

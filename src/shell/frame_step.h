@@ -46,7 +46,3 @@ struct Timer {
 int QuitKeyAct(ACT* task, int32_t message, uintptr_t a, uintptr_t b);
 // Selects cursor picture n of the screen's software cursor (none here: no visible effect).
 void SetCursorPreset(int32_t n);
-
-// Points the main window's handler table at this state (the close request, menu requests,
-// activation, the draw-speed commands) and at input.
-void ConnectFrameStepHooks();

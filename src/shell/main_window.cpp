@@ -1,17 +1,10 @@
 // The main window's own messages and the switch between window and full screen.
 #include "shell/main_window.h"
 
+#include "base/input.h"
 #include "shell/shell_hooks.h"
 
 int32_t g_lost_surface = 0;
-
-namespace {
-
-void AcquireInput() {
-  if (g_shell_hooks.acquire_input) g_shell_hooks.acquire_input();
-}
-
-}  // namespace
 
 MainWindow::~MainWindow() {
   // An attached menu is destroyed with the platform window; a detached one is ours.

@@ -1,19 +1,12 @@
-// What the main window and its menu commands reach in the layers above the shell (the game's
-// dialogs and setters, the frame step's requests, input, the drawing tree): a table of
-// functions those layers fill at start. An empty entry makes its command do nothing.
+// What the main window and its menu commands reach in the layers above the shell (the display's
+// restorable surfaces, the drawing tree bound to the window, the script's variable window, the
+// game's dialogs and setters): a table of functions the program's wiring fills at start
+// (entry/wiring.h). An empty entry makes its command do nothing.
 #pragma once
 
 #include <cstdint>
 
 struct ShellHooks {
-  // The frame step (requests read by the next frame, the draw-speed skip state).
-  void (*set_quit_requested)() = nullptr;
-  void (*set_menu_request)(int32_t request) = nullptr;
-  void (*set_app_active)(int32_t active) = nullptr;
-  void (*set_skip_counters)(int32_t reload, int32_t counter) = nullptr;
-  // Input.
-  void (*acquire_input)() = nullptr;
-  void (*inject_input)(uintptr_t character, intptr_t lparam) = nullptr;
   // The display's restorable surfaces, and the drawing tree bound to the window: invalidate
   // all of it and present it at once.
   void (*restore_lost_surfaces)() = nullptr;

@@ -1,13 +1,16 @@
 // The display layer's entries of the entry's table: the device and the screen behind the
-// interfaces the entry and the main window use, the driver dialog and the surface restore hook.
+// interfaces the entry and the main window use; with the lower layers wired as the program
+// does, the driver dialog and the surface restore hook.
 #include "entry/display_parts.h"
 
 #include <gtest/gtest.h>
 
+#include "base/settings.h"
 #include "display/display_device.h"
 #include "display/display_fixture.h"
 #include "display/restorable_surface.h"
 #include "entry/engine_parts.h"
+#include "entry/wiring.h"
 #include "platform/dialog.h"
 #include "scene/transform_node.h"
 #include "shell/driver_select.h"
@@ -20,11 +23,13 @@ class DisplayPartsTest : public DisplayTest {
   void SetUp() override {
     DisplayTest::SetUp();
     g_shell_hooks = {};
+    WireLowerLayers();
     FillDisplayParts(parts);
   }
   void TearDown() override {
     g_shell_hooks = {};
     g_driver_chooser = nullptr;
+    g_settings_providers = {};
     DisplayTest::TearDown();
   }
   EngineParts parts;

@@ -82,7 +82,6 @@ class FrameStep : public support::EngineTest {
     app_ = new App;
     g_main_window = app_->CreateMainWindow(nullptr);
     g_accelerators = &res::MainAccelerators();
-    ConnectFrameStepHooks();
     InitACT();
     StartInput();
   }

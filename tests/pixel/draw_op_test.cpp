@@ -114,14 +114,16 @@ TEST_F(DrawOpChoice, TheOperationsResultIsPassedOn) {
   EXPECT_EQ(dst.FillRect(nullptr, 0x80FF0000u), 0);
 }
 
-TEST_F(DrawOpChoice, BlitExtensionDrawsAreRefusedWithoutOne) {
+TEST_F(DrawOpChoice, BlitExtensionDrawsNeverReachTheOperations) {
   DibSurface d8(8), d32(32);
   ASSERT_EQ(d8.Create(4, 4), 1);
   ASSERT_EQ(d32.Create(4, 4), 1);
+  EXPECT_EQ(d8.blit_extension(), nullptr);
+  EXPECT_NE(d32.blit_extension(), nullptr);
   DrawParams p;
   p.flags = 0x80000000u;
-  EXPECT_EQ(d8.DrawOp(nullptr, nullptr, nullptr, &p), 0);
-  EXPECT_EQ(d32.DrawOp(nullptr, nullptr, nullptr, &p), 0);
+  EXPECT_EQ(d8.DrawOp(nullptr, nullptr, nullptr, &p), 0);   // no extension: refused
+  EXPECT_EQ(d32.DrawOp(nullptr, nullptr, nullptr, &p), 1);  // the generated blitter draws it
   EXPECT_TRUE(ops.calls.empty());
 }
 

@@ -3,7 +3,10 @@
 
 #include <cstdio>
 
+#include "base/settings.h"
+#include "display/display_device.h"
 #include "entry/engine_parts.h"
+#include "entry/wiring.h"
 #include "platform/call_log.h"
 #include "platform/headless/headless.h"
 #include "scene/transform_node.h"
@@ -85,6 +88,7 @@ StandInWindowObject* g_object = nullptr;
 
 EntryStandIns& InstallEntryStandIns() {
   State() = EntryStandIns{};
+  WireLowerLayers();
   EngineParts& p = g_engine_parts;
   p.get_dx_version = [] {
     Log("display", "dx version");
@@ -137,6 +141,8 @@ EntryStandIns& InstallEntryStandIns() {
 void RemoveEntryStandIns() {
   g_engine_parts = EngineParts{};
   g_shell_hooks = ShellHooks{};
+  g_driver_chooser = nullptr;
+  g_settings_providers = SettingsProviders{};
   State() = EntryStandIns{};
   delete g_object;
   g_object = nullptr;

@@ -29,10 +29,11 @@ struct EntryStandIns {
   std::vector<StandInFont> fonts;
 };
 
-// Fills the entry's table (and the game setters of the main window's table) with stand-ins
-// driven by the returned settings. Every call goes to the call log.
+// Wires the lower layers as the program does (WireLowerLayers, entry/wiring.h), then fills the
+// entry's table (and the game setters of the main window's hooks) with stand-ins driven by the
+// returned settings. Every call goes to the call log.
 EntryStandIns& InstallEntryStandIns();
-// Empties the tables again and forgets the stand-ins' state.
+// Empties every table the wiring fills and forgets the stand-ins' state.
 void RemoveEntryStandIns();
 
 // The call-log lines of the stand-ins and of the platform pieces named, in order.

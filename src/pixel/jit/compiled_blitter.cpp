@@ -1,9 +1,7 @@
 // The generated blitter's run: refusals, opacity, clipping (same size or scaled, with the
 // bilinear neighbourhood kept inside the picture), the first pixels, the routine for the key,
-// and the call. Installs itself at start as the 32-bit surfaces' blit extension.
+// and the call.
 #include "pixel/jit/compiled_blitter.h"
-
-#include <new>
 
 #include "pixel/dib_surface.h"
 #include "pixel/environment.h"
@@ -113,14 +111,3 @@ int CompiledBlitter::Run(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect*
   Unlock();
   return 1;
 }
-
-namespace {
-
-BlitExtension* MakeCompiledBlitter() { return new (std::nothrow) CompiledBlitter; }
-
-}  // namespace
-
-// Installed during static initialisation. The program names this symbol at link time so the
-// static library's object is kept (src/CMakeLists.txt); suites that use the blitter link it
-// by using it.
-extern "C" const bool quoral_compiled_blitter_installed = (InstallBlitExtensionFactory(&MakeCompiledBlitter), true);

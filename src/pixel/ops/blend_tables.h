@@ -1,6 +1,6 @@
 // The lookup tables every pixel operation shares: blend weights, 8-bit products, the share of a
-// source composed over a destination with alpha, clamps and byte replication. Built once at
-// start by BuildBlendTables and only read afterwards.
+// source composed over a destination with alpha, clamps and byte replication. Built once by
+// SetUpPixelLibrary (pixel/ops/pixel_ops.h), before any operation runs, and only read afterwards.
 #pragma once
 
 #include <cstdint>

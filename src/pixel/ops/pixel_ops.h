@@ -47,11 +47,14 @@ class PixelOps {
                        const EffectParams* params) = 0;
 
  protected:
-  ~PixelOps() = default;  // both implementations are static objects that live for the whole run
+  ~PixelOps() = default;  // both implementations are objects that live for the whole run
 };
 
-// The implementations a new surface takes by its depth (8-bit, and every other depth). They are
-// installed during static initialisation by the operations' own code; a surface made while none
-// is installed refuses every draw.
+// Builds the blend tables and puts the library's own operation objects in place, once; every way
+// into the operations (a new surface, the environment) calls it first.
+void SetUpPixelLibrary();
+// The implementations a new surface takes by its depth (8-bit, and every other depth): the
+// library's own unless a test installs stand-ins (null: none, and such a surface refuses every
+// draw).
 void InstallPixelOps(PixelOps* ops8, PixelOps* ops32);
 PixelOps* PixelOpsForDepth(int bit_depth);

@@ -7,13 +7,20 @@
 #include <utility>
 #include <vector>
 
+#include "pixel/ops/pixel_ops.h"
 #include "pixel_fixtures.h"
 
 namespace {
 
 using namespace pixtest;
 
-TEST(BlendTables, EveryTableMatchesItsClosedForm) {
+// The tables as every program has them once the library is set up.
+class BlendTables : public ::testing::Test {
+ protected:
+  void SetUp() override { SetUpPixelLibrary(); }
+};
+
+TEST_F(BlendTables, EveryTableMatchesItsClosedForm) {
   for (uint32_t k = 0; k < 256; ++k) EXPECT_EQ(ByteReplicateTable[k], k * 0x01010101u);
   for (int i = -768; i < 1024; ++i) ASSERT_EQ(ClampByte(i), i < 0 ? 0 : i > 255 ? 255 : i) << i;
   EXPECT_EQ(ClampTable[0], 0);
@@ -32,7 +39,7 @@ TEST(BlendTables, EveryTableMatchesItsClosedForm) {
   }
 }
 
-TEST(BlendTables, KnownEntries) {
+TEST_F(BlendTables, KnownEntries) {
   EXPECT_EQ(MulTable[128][128], 64);
   EXPECT_EQ(MulTable[1][128], 1);
   EXPECT_EQ(MulTable[1][127], 0);
@@ -58,7 +65,7 @@ TEST(BlendTables, KnownEntries) {
 
 // The double steps leave exactly 29 entries one below the exact quotient; stored pictures
 // depend on them.
-TEST(BlendTables, OverWeightKeepsItsEntriesOneBelowTheQuotient) {
+TEST_F(BlendTables, OverWeightKeepsItsEntriesOneBelowTheQuotient) {
   std::vector<std::pair<int, int>> low;
   for (int d = 0; d < 256; ++d) {
     for (int s = 0; s < 256; ++s) {
@@ -75,7 +82,7 @@ TEST(BlendTables, OverWeightKeepsItsEntriesOneBelowTheQuotient) {
   EXPECT_NE(std::find(low.begin(), low.end(), std::pair(51, 30)), low.end());
 }
 
-TEST(BlendTables, BuildingAgainChangesNothing) {
+TEST_F(BlendTables, BuildingAgainChangesNothing) {
   std::vector<uint8_t> before(&OverWeightTable[0][0], &OverWeightTable[0][0] + 65536);
   BuildBlendTables();
   EXPECT_TRUE(std::equal(before.begin(), before.end(), &OverWeightTable[0][0]));

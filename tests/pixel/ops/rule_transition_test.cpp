@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "effect_surfaces.h"
+#include "pixel/ops/pixel_ops.h"
 #include "support/harness.h"
 #include "support/recording_pixel_ops.h"
 
@@ -35,6 +36,10 @@ uint32_t RefRuleAlpha(uint32_t progress, uint32_t softness, uint32_t opacity, ui
 
 class RuleTransition : public support::EngineTest {
  protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    SetUpPixelLibrary();  // the remap reads the blend tables
+  }
   support::RecordingPixelOps self;
 };
 
