@@ -1,15 +1,16 @@
-// The frame step and the waits: frame skipping by draw speed, pacing, the waits' ends, the
-// quit key, menu requests and the inactive application.
+// The frame step and the waits: the waits' ends, the quit key, menu requests, the inactive
+// application and the draw-speed commands. Frame skipping through the whole program is an entry
+// test (tests/entry/frame_skip_test.cpp).
 #include "shell/frame_step.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "base/act.h"
 #include "base/exception.h"
 #include "base/input.h"
 #include "base/settings.h"
-#include "entry/entry_fixture.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/input_control.h"
 #include "platform/headless/windowing.h"
@@ -21,63 +22,19 @@
 #include "shell/app.h"
 #include "shell/app_state.h"
 #include "shell/window.h"
+#include "support/harness.h"
 
-namespace entry_test {
 namespace {
-
-using ::testing::ElementsAreArray;
-
-// Draw speed through the whole program: which of 32 frames present, and that only those wait.
-class FrameSkip : public EntryTest {};
-
-struct SkipCase {
-  const char* name;
-  int32_t skip_frame;
-  uint32_t present_ms;
-  std::vector<int> presented;  // frame indexes, from 0
-};
-
-TEST_F(FrameSkip, DrawSpeedDecidesWhichFramesPresent) {
-  auto every = [](int first, int step) {
-    std::vector<int> v;
-    for (int i = first; i < 32; i += step) v.push_back(i);
-    return v;
-  };
-  const SkipCase cases[] = {
-      {"every frame", 1, 0, every(0, 1)},
-      {"every second", 2, 0, every(1, 2)},
-      {"every sixteenth", 16, 0, every(15, 16)},
-      {"automatic, 15 ms presents", 0, 15, every(1, 1)},
-      {"automatic, 40 ms presents", 0, 40, every(1, 3)},
-      {"automatic, 100 ms presents", 0, 100, every(1, 7)},
-  };
-  for (const SkipCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    ResetProcessState();
-    plat::headless::Reset();
-    plat::headless::SetFrameCap(100000);
-    parts = &support::InstallEntryStandIns();
-    WriteSettings("SkipFrame=" + std::to_string(c.skip_frame) + "\r\n");
-    parts->present_ms = c.present_ms;
-    int frame = 0;
-    std::vector<int> presented;
-    parts->on_present = [&] { presented.push_back(frame); };
-    parts->run_game = [&](const char*, int32_t) {
-      for (frame = 0; frame < 32; ++frame) PumpFrame();
-      return 0;
-    };
-    EXPECT_EQ(RunProgram(), 0);
-    EXPECT_THAT(presented, ElementsAreArray(c.presented));
-    EXPECT_EQ(plat::headless::FrameCount(), presented.size()) << "only presented frames are paced";
-  }
-}
 
 // The frame step alone, on a main window without a menu.
 class FrameStep : public support::EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    ResetProcessState();
+    QuitRequested = MenuRequest = 0;
+    AppActive = 1;
+    SkipCounter = SkipReload = 0;
+    g_settings = ProcessSettings{};
     InitWindowSystem(nullptr);
     app_ = new App;
     g_main_window = app_->CreateMainWindow(nullptr);
@@ -272,4 +229,3 @@ TEST_F(FrameStep, DrawSpeedCommandsSetTheSkipState) {
 }
 
 }  // namespace
-}  // namespace entry_test
