@@ -139,8 +139,29 @@ TEST_F(GameHostTest, ARequestInTheLastFrameOfARunIsMappedAsTheRunMapsIt) {
   });
 }
 
+TEST_F(GameHostTest, AMenuRequestDuringARunEndsItWithTheRequest) {
+  game.Script("_start.txt", ".FLS 20\n.PST A = 1\n");
+  struct Case {
+    int32_t request;
+    int32_t result;
+  } cases[] = {{1, 1}, {2, 2 + 6}, {3, 0}};
+  RunInGame([&] {
+    for (const Case& c : cases) {
+      SetLoadSlot(6);
+      uint64_t frames = 0;
+      OnFrame([&](uint64_t) {
+        if (++frames == 3) MenuRequest = c.request;
+      });
+      EXPECT_EQ(RunGame("_start.txt", 0), c.result) << c.request;
+      EXPECT_EQ(Variable("A"), -1) << c.request;
+      EXPECT_EQ(g_window_root->FirstChild(), nullptr) << c.request;
+      OnFrame(nullptr);
+    }
+  });
+}
+
 TEST_F(GameHostTest, ARunLeavesNothingOnTheWindow) {
-  game.Script("_start.txt", ".PST A = 1\n");
+  game.Script("_start.txt", ".FLS 1\n");
   RunInGame([&] {
     EXPECT_EQ(RunGame("_start.txt", 0), 0);
     EXPECT_EQ(LayerRoot, nullptr);
@@ -159,6 +180,32 @@ TEST_F(GameHostTest, TheQuitWritesTheSystemSaveBeforeTheProgramStops) {
   person.HoldsKey(plat::kDikF12);
   EXPECT_EQ(RunProgram(), 1);
   EXPECT_TRUE(SystemSaveWritten());
+}
+
+TEST_F(GameHostTest, TheScreenIsBuiltForTheRunWithTheMessageWindowPlacedAndHidden) {
+  game.Script("_start.txt", ".FLS 0\n");
+  int32_t layers = 0;
+  bool checked = false;
+  RunInGame([&] {
+    OnFrame([&](uint64_t) {
+      if (checked || !LayerRoot) return;
+      checked = true;
+      for (Node* n = LayerRoot->FirstChild(); n; n = n->NextSibling()) ++layers;
+      EXPECT_EQ(ScreenPicture->parent(), ScreenLayers[0]);
+      EXPECT_EQ(ScreenPicture->source(), ScreenSurface);
+      EXPECT_EQ(ScreenSurface->width(), 800);
+      EXPECT_EQ(WorkPicture->height(), 600);
+      EXPECT_EQ(PictureFlags, uint32_t(kPlainScreen));
+      EXPECT_EQ(g_message_window->parent(), ScreenLayers[23]);
+      EXPECT_FALSE(g_message_window->visible());
+      EXPECT_EQ(g_message_window->x(), 0);
+      EXPECT_EQ(g_message_window->y(), 400);
+      EXPECT_EQ(g_message_window->base_delay, 10u);
+    });
+    RunGame("_start.txt", 0);
+  });
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(layers, 24);
 }
 
 TEST_F(GameHostTest, TheMessageWindowFrameIsTintedWithTheBaseColour) {
