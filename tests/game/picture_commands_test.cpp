@@ -24,6 +24,7 @@
 
 namespace {
 
+using support::RunCommands;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
@@ -62,13 +63,6 @@ int32_t ChildCount(NodeContainer* container) {
   int32_t n = 0;
   for (Node* child = container->FirstChild(); child; child = child->NextSibling()) ++n;
   return n;
-}
-
-// Runs a script's nodes one after another on the screen that is up, as the interpreter would.
-void RunCommands(const std::string& script) {
-  GameScriptStateGroup group;
-  group.Compile(script, "test.txt");
-  for (ScriptState* node = group.first_state(); node;) node = node->Execute();
 }
 
 // The frames a call runs.

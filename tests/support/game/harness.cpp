@@ -109,6 +109,12 @@ ArgbImage SystemPicture() {
   return image;
 }
 
+void RunCommands(const std::string& script) {
+  GameScriptStateGroup group;
+  group.Compile(script, "commands.txt");
+  for (ScriptState* node = group.first_state(); node;) node = node->Execute();
+}
+
 GameFolder::GameFolder() {
   Picture("SYSTEM", SystemPicture(), kSystem);
   File(kSystem, "SUBMIT.WAV", TinyWave());

@@ -62,6 +62,10 @@ class GameFolder {
   std::map<std::string, std::vector<uint8_t>> files_[3];
 };
 
+// Runs the nodes of a script one after another as the interpreter would, on the screen that is
+// up (a GameScreen in the test body), without the interpreter's mapping of errors and requests.
+void RunCommands(const std::string& script);
+
 class GameTest : public EngineTest {
  protected:
   void SetUp() override;
