@@ -19,7 +19,7 @@ constexpr int kW = 800, kH = 600;
 struct Frame {
   DibSurface dst{32}, src{32}, half{32};
   Frame() {
-    plat::SelectBackend(plat::Backend::Headless);
+    plat::SelectBackend(plat::Backend::kHeadless);
     dst.Create(kW, kH);
     src.Create(kW, kH);
     half.Create(kW / 2, kH / 2);

@@ -106,7 +106,7 @@ TEST_F(Shell, EveryDialogTemplateIsThereAndFitsTheWindow) {
     for (size_t i = 0; i < t->control_count; ++i) {
       const plat::ControlTemplate& ct = t->controls[i];
       EXPECT_LE(ct.x + ct.width, t->width + 1) << c.id << " " << ct.id;
-      if (ct.kind != plat::ControlKind::ComboBox) {  // a combo box's height is its drop-down list's
+      if (ct.kind != plat::ControlKind::kComboBox) {  // a combo box's height is its drop-down list's
         EXPECT_LE(ct.y + ct.height, t->height + 1) << c.id << " " << ct.id;
       }
     }
