@@ -3,6 +3,7 @@
 
 #include "draw/screen_objects.h"
 #include "entry/engine_parts.h"
+#include "game/game_screen.h"
 #include "platform/text.h"
 
 namespace {
@@ -33,6 +34,7 @@ class WindowObjectAdapter : public WindowObjectPart {
   void Attach(plat::Window* window) override { object_.Attach(window); }
   void SetBackgroundColor(uint32_t argb) override { object_.SetBackgroundColor(argb); }
   void Present() override { object_.Present(nullptr, 0); }
+  WindowObject* object() { return &object_; }
   void Repaint() {
     object_.Invalidate(nullptr);
     object_.Present(nullptr, 1);
@@ -46,6 +48,7 @@ WindowObjectAdapter* g_window_object_adapter = nullptr;  // lives until the proc
 
 WindowObjectPart* CreateWindowObject() {
   if (!g_window_object_adapter) g_window_object_adapter = new WindowObjectAdapter;
+  g_window_root = g_window_object_adapter->object();
   return g_window_object_adapter;
 }
 
