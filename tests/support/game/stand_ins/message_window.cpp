@@ -1,8 +1,9 @@
-// Stand-in for the message windows until they are built: an empty group that opens and
-// closes at once.
+// Stand-in for the message windows until they are built: a group with a frame canvas and a
+// text window inside it, opened and closed at once.
 #include "game/message_window.h"
 
 #include "base/act.h"
+#include "game/text_window.h"
 
 namespace {
 
@@ -13,7 +14,13 @@ int Done(ACT* task, int32_t message, uintptr_t, uintptr_t) {
 
 }  // namespace
 
-MessageWindow::MessageWindow(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
+MessageWindow::MessageWindow(int32_t width, int32_t height, int32_t left, int32_t right, int32_t top, int32_t bottom) {
+  frame = new CanvasObject(width, height);
+  Adopt(frame);
+  text = new TextWindow(width - left - right, height - top - bottom);
+  text->SetPosition(float(left), float(top));
+  Adopt(text);
+}
 MessageWindow::~MessageWindow() = default;
 int32_t MessageWindow::OnMessage(uint32_t message, MessageArg a, MessageArg b) {
   return NodeObject::OnMessage(message, a, b);
