@@ -25,6 +25,7 @@
 #include "pixel/dib_surface.h"
 #include "platform/menu.h"
 #include "platform/sjis.h"
+#include "resources/resource_ids.h"
 #include "script/debug_window.h"
 #include "script/interpreter.h"
 #include "script/script_error.h"
@@ -45,8 +46,8 @@ std::string_view TextOf(const std::unique_ptr<uint8_t[]>& text, uint32_t size) {
 
 void EnableRunItems() {
   if (!g_main_menu) return;
-  plat::EnableMenuItem(g_main_menu, 40003, plat::kMfEnabled);
-  plat::EnableMenuItem(g_main_menu, 40011, plat::kMfEnabled);
+  plat::EnableMenuItem(g_main_menu, res::kCommandBackToTitle, plat::kMfEnabled);
+  plat::EnableMenuItem(g_main_menu, res::kCommandLoad, plat::kMfEnabled);
 }
 
 void StopSoundChannels() {
