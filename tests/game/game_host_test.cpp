@@ -14,6 +14,7 @@
 #include "game/game_screen.h"
 #include "game/game_state.h"
 #include "game/message_window.h"
+#include "game/save_files.h"
 #include "game/sound_commands.h"
 #include "pixel/dib_surface.h"
 #include "platform/input.h"
@@ -23,17 +24,11 @@
 #include "shell/app_state.h"
 #include "shell/frame_step.h"
 #include "support/game/harness.h"
-#include "support/game/stand_ins/save_files.h"
 
 namespace {
 
 class GameHostTest : public support::GameTest {
  protected:
-  void TearDown() override {
-    stand_in::g_save_slots.clear();
-    GameTest::TearDown();
-  }
-
   bool SystemSaveWritten() const { return std::filesystem::exists(InFolder("save00.dat")); }
 
   // At the next frame, the request a menu command makes.
@@ -104,11 +99,16 @@ TEST_F(GameHostTest, LoadScriptTextNamesTheMissingFile) {
 TEST_F(GameHostTest, ALoadResumesAfterTheSavedPageWithTheSavedVariables) {
   game.Script("_start.txt", ".PST A = 1\n\n.PST B = 2\n");
   game.Script("other.txt", ".PST A = 1\n");
-  stand_in::SaveSlot slot;
-  slot.page = 1;
-  slot.variables = {{"C", 5}};
-  stand_in::g_save_slots[3] = slot;
   RunInGame([&] {
+    // A save at page 1 with C = 5, made as the game makes one.
+    g_script_variables.Set("C", 5);
+    SnapshotVariables();
+    CurrentPage = 1;
+    ASSERT_EQ(SaveToSlot(3, "resume"), 1);
+    g_script_variables.RemoveAll();
+    ClearVariableSnapshot();
+    CurrentPage = 0;
+
     EXPECT_EQ(RunGame("_start.txt", 2 + 2), 0);  // slot 2 is file 3
     EXPECT_EQ(Variable("A"), -1);
     EXPECT_EQ(Variable("B"), 2);

@@ -13,13 +13,14 @@
 #include "game/game_host.h"
 #include "game/game_screen.h"
 #include "game/game_state.h"
+#include "game/save_files.h"
 #include "game/scene_records.h"
 #include "pixel/dib_surface.h"
 #include "platform/call_log.h"
 #include "platform/sjis.h"
+#include "script/interpreter.h"
 #include "sound/sound_device.h"
 #include "support/game/harness.h"
-#include "support/game/stand_ins/save_files.h"
 
 namespace {
 
@@ -58,10 +59,6 @@ class SoundCommandsTest : public support::GameTest {
     GameTest::SetUp();
     for (const char* name : {"bgm/BGM01", "bgm/BGM02", "voice/V001", "voice/V002", "se/SE01", "se/SE02"})
       game.Sound(name, 0.5);
-  }
-  void TearDown() override {
-    stand_in::g_save_slots.clear();
-    GameTest::TearDown();
   }
 
   // Runs body in the game with a screen up, the call log emptied first.
@@ -268,17 +265,14 @@ TEST_F(SoundCommandsTest, AHostileNameInASaveFileRestoresThatRecordAsEmpty) {
       {"a\\b", false}, {"", false},         {"BGM 01", false},
   };
   for (const Case& c : cases) {
-    stand_in::SaveSlot slot;
-    slot.page = 1;
-    slot.records[kMusicRecord].mode = 1;
-    std::strncpy(slot.records[kMusicRecord].name, c.name, 30);
-    slot.records[kPictureRecord].mode = 2;
-    std::strncpy(slot.records[kPictureRecord].name, c.kept ? "EV10000" : c.name, 30);
-    slot.records[kEffect1Record].mode = 2;
-    std::strncpy(slot.records[kEffect1Record].name, c.kept ? "SE01" : c.name, 30);
-    stand_in::g_save_slots[1] = slot;
     std::vector<std::string> plays;
     RunInGame([&] {
+      // A save at page 1 whose records name the case's name, as a damaged or crafted file would.
+      SetSceneRecord(g_scene_records[kMusicRecord], 1, c.name);
+      SetSceneRecord(g_scene_records[kPictureRecord], 2, c.kept ? "EV10000" : c.name);
+      SetSceneRecord(g_scene_records[kEffect1Record], 2, c.kept ? "SE01" : c.name);
+      CurrentPage = 1;
+      ASSERT_EQ(SaveToSlot(1, ""), 1);
       SoundLog();
       EXPECT_EQ(RunGame("_start.txt", 2), 0) << c.name;
       plays = Plays(SoundLog());
