@@ -1,0 +1,46 @@
+// The player-name dialog: the family and given names of the system save data, which the
+// message texts put in for "#1" and "#2". Both names are required.
+#include <string>
+
+#include "game/game_state.h"
+#include "game/settings_dialogs.h"
+#include "platform/dialog.h"
+#include "platform/sjis.h"
+#include "resources/resources.h"
+#include "shell/app_state.h"
+
+namespace {
+
+constexpr int32_t kFamilyEdit = 1061;
+constexpr int32_t kGivenEdit = 1062;
+constexpr int32_t kTypedBytes = 8;
+
+intptr_t NameDialogProc(plat::Dialog* d, uint32_t message, plat::WParam wparam, plat::LParam) {
+  if (message == plat::kWmInitDialog) {
+    plat::CenterDialog(d);
+    plat::SetEditLimit(d, kFamilyEdit, kTypedBytes);
+    plat::SetEditLimit(d, kGivenEdit, kTypedBytes);
+    plat::SetControlText(d, kFamilyEdit, g_global_save.family_name);
+    plat::SetControlText(d, kGivenEdit, g_global_save.given_name);
+    return 1;
+  }
+  if (message != plat::kWmCommand) return 0;
+  switch (plat::LowWord(wparam)) {
+    case plat::kIdOkButton: {
+      const std::string family = plat::ControlText(d, kFamilyEdit), given = plat::ControlText(d, kGivenEdit);
+      if (family.empty() || given.empty()) return 1;
+      plat::CopySjisTruncated(g_global_save.family_name, sizeof g_global_save.family_name, family);
+      plat::CopySjisTruncated(g_global_save.given_name, sizeof g_global_save.given_name, given);
+      plat::EndDialog(d, 1);
+      return 1;
+    }
+    case plat::kIdCancelButton: plat::EndDialog(d, -1); return 1;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+void PlayerNameDialog() {
+  plat::RunDialog(*res::FindDialogTemplate(res::kNameDialog), g_main_window, NameDialogProc, 0);
+}
