@@ -3,4 +3,3 @@
 
 void SoundSettingsDialog() {}
 void SystemSettingsDialog() {}
-void FlagDialog() {}
