@@ -7,10 +7,7 @@
 
 namespace {
 
-constexpr int32_t kSpin = 1026;
-constexpr int32_t kNumberEdit = 1027;
-constexpr int32_t kOnButton = 1028;
-constexpr int32_t kOffButton = 1029;
+using res::kFlagNumberEdit, res::kFlagOffButton, res::kFlagOnButton, res::kFlagSpin;
 constexpr int32_t kLargestFlag = 2047;
 
 uint32_t g_flag_number = 0;
@@ -23,8 +20,8 @@ intptr_t FlagDialogProc(plat::Dialog* d, uint32_t message, plat::WParam wparam, 
   if (message == plat::kWmInitDialog) {
     plat::SetDialogUserData(d, reinterpret_cast<void*>(lparam));
     plat::CenterDialog(d);
-    plat::SetUpDownRange(d, kSpin, 0, kLargestFlag);
-    plat::SetControlInt(d, kNumberEdit, g_flag_number);
+    plat::SetUpDownRange(d, kFlagSpin, 0, kLargestFlag);
+    plat::SetControlInt(d, kFlagNumberEdit, g_flag_number);
     return 1;
   }
   if (message != plat::kWmCommand) return 0;
@@ -32,7 +29,7 @@ intptr_t FlagDialogProc(plat::Dialog* d, uint32_t message, plat::WParam wparam, 
   const int32_t id = int32_t(plat::LowWord(wparam));
   const uint32_t code = plat::HighWord(wparam);
   switch (id) {
-    case kNumberEdit:
+    case kFlagNumberEdit:
       if (code == plat::kEnSetFocus) state->edit_focused = true;
       if (code == plat::kEnKillFocus) state->edit_focused = false;
       return 1;
@@ -44,13 +41,13 @@ intptr_t FlagDialogProc(plat::Dialog* d, uint32_t message, plat::WParam wparam, 
         return 1;
       }
       bool ok = false;
-      uint32_t number = plat::ControlInt(d, kNumberEdit, &ok);
+      uint32_t number = plat::ControlInt(d, kFlagNumberEdit, &ok);
       if (ok) g_flag_number = number;
       plat::EndDialog(d, id);
       return 1;
     }
-    case kOnButton:
-    case kOffButton: return 1;  // they change nothing
+    case kFlagOnButton:
+    case kFlagOffButton: return 1;  // they change nothing
     default: return 0;
   }
 }

@@ -11,23 +11,22 @@
 
 namespace {
 
-constexpr int32_t kFamilyEdit = 1061;
-constexpr int32_t kGivenEdit = 1062;
+using res::kNameFamilyEdit, res::kNameGivenEdit;
 constexpr int32_t kTypedBytes = 8;
 
 intptr_t NameDialogProc(plat::Dialog* d, uint32_t message, plat::WParam wparam, plat::LParam) {
   if (message == plat::kWmInitDialog) {
     plat::CenterDialog(d);
-    plat::SetEditLimit(d, kFamilyEdit, kTypedBytes);
-    plat::SetEditLimit(d, kGivenEdit, kTypedBytes);
-    plat::SetControlText(d, kFamilyEdit, g_global_save.family_name);
-    plat::SetControlText(d, kGivenEdit, g_global_save.given_name);
+    plat::SetEditLimit(d, kNameFamilyEdit, kTypedBytes);
+    plat::SetEditLimit(d, kNameGivenEdit, kTypedBytes);
+    plat::SetControlText(d, kNameFamilyEdit, g_global_save.family_name);
+    plat::SetControlText(d, kNameGivenEdit, g_global_save.given_name);
     return 1;
   }
   if (message != plat::kWmCommand) return 0;
   switch (plat::LowWord(wparam)) {
     case plat::kIdOkButton: {
-      const std::string family = plat::ControlText(d, kFamilyEdit), given = plat::ControlText(d, kGivenEdit);
+      const std::string family = plat::ControlText(d, kNameFamilyEdit), given = plat::ControlText(d, kNameGivenEdit);
       if (family.empty() || given.empty()) return 1;
       plat::CopySjisTruncated(g_global_save.family_name, sizeof g_global_save.family_name, family);
       plat::CopySjisTruncated(g_global_save.given_name, sizeof g_global_save.given_name, given);

@@ -184,7 +184,7 @@ void SetEditLimit(Dialog* d, int32_t id, int32_t bytes) {
 
 bool EditTakesCharacter(Dialog* d, int32_t id, std::string_view utf8_char) {
   Control* c = FindControl(d, id);
-  if (!c || c->kind != ControlKind::Edit || utf8_char.empty()) return false;
+  if (!c || c->kind != ControlKind::kEdit || utf8_char.empty()) return false;
   std::string cp932 = Utf8ToCp932(utf8_char);
   // The conversion marks what it cannot convert with '?'.
   if (cp932.find('?') != std::string::npos && utf8_char.find('?') == std::string_view::npos) return false;

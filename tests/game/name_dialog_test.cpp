@@ -9,13 +9,13 @@
 #include "game/game_state.h"
 #include "platform/dialog.h"
 #include "platform/sjis.h"
+#include "resources/resource_ids.h"
 #include "shell/frame_step.h"
 #include "support/game/harness.h"
 
 namespace {
 
-constexpr int32_t kNameDialog = 116, kFamilyEdit = 1061, kGivenEdit = 1062;
-constexpr uint32_t kNameCommand = 40029;
+using res::kNameFamilyEdit, res::kNameGivenEdit;
 
 struct NameCase {
   const char* what;
@@ -33,31 +33,31 @@ void Retype(plat::Dialog* d, int32_t edit, const char8_t* utf8) {
 const NameCase kNameCases[] = {
     {"NewNames",
      [](plat::Dialog* d) {
-       Retype(d, kFamilyEdit, u8"山田");
-       Retype(d, kGivenEdit, u8"花子");
+       Retype(d, kNameFamilyEdit, u8"山田");
+       Retype(d, kNameGivenEdit, u8"花子");
        plat::ClickControl(d, plat::kIdOkButton);
      },
      u8"山田", u8"花子"},
     // Eight bytes: four double-byte characters, or eight single ones.
     {"EightBytesAtMost",
      [](plat::Dialog* d) {
-       Retype(d, kFamilyEdit, u8"山田太郎花");
-       Retype(d, kGivenEdit, u8"abcdefghij");
+       Retype(d, kNameFamilyEdit, u8"山田太郎花");
+       Retype(d, kNameGivenEdit, u8"abcdefghij");
        plat::PressDialogKey(d, plat::kVkReturn);
      },
      u8"山田太郎", u8"abcdefgh"},
     // OK with an empty name keeps the dialog open and the names as they were.
     {"EmptyFamilyNameKeepsItOpen",
      [](plat::Dialog* d) {
-       plat::EraseEdit(d, kFamilyEdit);
+       plat::EraseEdit(d, kNameFamilyEdit);
        plat::ClickControl(d, plat::kIdOkButton);
-       plat::TypeIntoEdit(d, kFamilyEdit, plat::Utf8ToCp932(u8"佐藤"));
+       plat::TypeIntoEdit(d, kNameFamilyEdit, plat::Utf8ToCp932(u8"佐藤"));
        plat::ClickControl(d, plat::kIdOkButton);
      },
      u8"佐藤", u8"直樹"},
     {"EmptyGivenNameKeepsItOpen",
      [](plat::Dialog* d) {
-       plat::EraseEdit(d, kGivenEdit);
+       plat::EraseEdit(d, kNameGivenEdit);
        plat::ClickControl(d, plat::kIdOkButton);
        EXPECT_STREQ(g_global_save.given_name, SJIS(u8"直樹"));
        plat::CloseDialogBox(d);
@@ -65,7 +65,7 @@ const NameCase kNameCases[] = {
      u8"小野寺", u8"直樹"},
     {"CancelChangesNothing",
      [](plat::Dialog* d) {
-       Retype(d, kFamilyEdit, u8"山田");
+       Retype(d, kNameFamilyEdit, u8"山田");
        plat::PressDialogKey(d, plat::kVkEscape);
      },
      u8"小野寺", u8"直樹"},
@@ -77,13 +77,13 @@ TEST_P(NameDialogTest, EditsThePlayersNames) {
   const NameCase& c = GetParam();
   std::string shown_family, shown_given, family, given;
   int code = RunInGame([&] {
-    person.AnswersDialog(kNameDialog, [&](plat::Dialog* d) {
+    person.AnswersDialog(res::kNameDialog, [&](plat::Dialog* d) {
       EXPECT_EQ(plat::DialogOwner(d), plat::MainWindowHandle());
-      shown_family = plat::ControlText(d, kFamilyEdit);
-      shown_given = plat::ControlText(d, kGivenEdit);
+      shown_family = plat::ControlText(d, kNameFamilyEdit);
+      shown_given = plat::ControlText(d, kNameGivenEdit);
       c.actions(d);
     });
-    person.ChoosesMenuCommand(kNameCommand);
+    person.ChoosesMenuCommand(res::kCommandPlayerName);
     PumpFrame();
     family = g_global_save.family_name;
     given = g_global_save.given_name;

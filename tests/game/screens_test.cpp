@@ -17,6 +17,7 @@
 #include "platform/headless/headless.h"
 #include "platform/headless/input_control.h"
 #include "platform/window.h"
+#include "resources/resource_ids.h"
 #include "shell/app_state.h"
 #include "shell/frame_step.h"
 #include "shell/shell_hooks.h"
@@ -157,11 +158,11 @@ void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.what; }
 const std::vector<int> kTitleIn = Ramp(0, 255, 17), kTitleOut = Ramp(255, 0, 17);
 const TitleCase kTitleCases[] = {
     {"Click", 30, 0, 0, 1, Join({kTitleIn, Hold(kOpaque, 14 + 1), kTitleOut})},
-    {"BackToTitle", 0, 30, 40003, -1, Join({kTitleIn, Hold(kOpaque, 15), kTitleOut})},
-    {"LoadSlot7", 0, 30, 40011, 9, Join({kTitleIn, Hold(kOpaque, 15), kTitleOut})},
+    {"BackToTitle", 0, 30, res::kCommandBackToTitle, -1, Join({kTitleIn, Hold(kOpaque, 15), kTitleOut})},
+    {"LoadSlot7", 0, 30, res::kCommandLoad, 9, Join({kTitleIn, Hold(kOpaque, 15), kTitleOut})},
     // Requests in the fades count as requests in the wait do; the screen is left at once.
-    {"BackToTitleInTheFadeIn", 0, 5, 40003, -1, Ramp(0, 85, 17)},
-    {"LoadInTheFadeOut", 30, 40, 40011, 9, Join({kTitleIn, Hold(kOpaque, 15), Ramp(255, 102, 17)})},
+    {"BackToTitleInTheFadeIn", 0, 5, res::kCommandBackToTitle, -1, Ramp(0, 85, 17)},
+    {"LoadInTheFadeOut", 30, 40, res::kCommandLoad, 9, Join({kTitleIn, Hold(kOpaque, 15), Ramp(255, 102, 17)})},
 };
 
 class TitleScreenTest : public ScreensTest, public ::testing::WithParamInterface<TitleCase> {};
