@@ -1,5 +1,4 @@
 // Stand-in for the settings dialogs until they are built.
 #include "game/settings_dialogs.h"
 
-void SoundSettingsDialog() {}
 void SystemSettingsDialog() {}
