@@ -30,7 +30,6 @@ namespace {
 
 using support::GameTest;
 
-constexpr uint32_t kBrandColor = 0xFF20C040;
 constexpr int kOpaque = 256;  // the plain copy
 constexpr int kNone = -1;     // no picture over the window
 
@@ -77,9 +76,7 @@ class ScreensTest : public GameTest {
  protected:
   void SetUp() override {
     GameTest::SetUp();
-    game.Picture("brand", support::SolidPicture(800, 600, kBrandColor));
-    game.Picture("title/title", support::SolidPicture(800, 600, 0xFF4060A0));
-    game.Picture("title/end", support::SolidPicture(800, 600, 0xFFA06040));
+    clicks_through_screens = false;  // each test clicks as it needs
     game.Sound("bgm/BGM01", 1.0);
   }
 
@@ -134,7 +131,7 @@ TEST_P(BrandScreenTest, FadesAndClicksCutItsSteps) {
   EXPECT_EQ(code, 0);
   EXPECT_EQ(Runs(shown), Runs(c.expected));
   if (c.clicks.empty()) {
-    EXPECT_EQ(during_wait, kBrandColor);
+    EXPECT_EQ(during_wait, support::screen_colors::kBrand);
   }
   EXPECT_EQ(after, 0xFF000000u);
 }
