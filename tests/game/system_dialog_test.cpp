@@ -9,7 +9,11 @@
 #include <vector>
 
 #include "base/settings.h"
+#include "draw/screen_objects.h"
+#include "game/game_screen.h"
 #include "game/game_state.h"
+#include "game/message_window.h"
+#include "pixel/dib_surface.h"
 #include "platform/dialog.h"
 #include "platform/sjis.h"
 #include "resources/resource_ids.h"
@@ -153,11 +157,23 @@ TEST_P(SystemDialogColorTest, TrackbarsChangeTheColorAndItsPreview) {
 INSTANTIATE_TEST_SUITE_P(Codes, SystemDialogColorTest, ::testing::ValuesIn(kColorCases),
                          [](const auto& info) { return std::string(info.param.what); });
 
-TEST_F(SystemDialogTest, DefaultGivesTheGamesOwnColor) {
+// The message window's frame pixel in the part of the SYSTEM picture that is white.
+uint32_t FramePixel(GameMessageWindow* window) {
+  uint32_t pixel = 0;
+  std::memcpy(&pixel, window->frame->view().Row(100) + 4 * 400, 4);
+  return pixel;
+}
+
+TEST_F(SystemDialogTest, DefaultGivesTheGamesOwnColorAndTheMessageWindowTakesIt) {
   std::vector<int32_t> trackbars;
-  uint32_t preview = 0;
+  uint32_t preview = 0, unchanged = 0, tinted = 0, opacity = 0;
   std::vector<uint8_t> color;
   int code = RunInGame([&] {
+    ScopedObject<GameMessageWindow> window(new GameMessageWindow(800, 200, 24, 40, 44, 16));
+    g_message_window = window.get();
+    window->frame->FillRect(nullptr, 0xFF123456u);
+    Open(Ok);  // the colour stays: the window is not painted again
+    unchanged = FramePixel(window.get());
     Open([&](plat::Dialog* d) {
       plat::ScrollTrackbar(d, res::kSystemAlphaTrackbar, plat::kTbTop);
       plat::ClickControl(d, res::kSystemDefaultColorButton);
@@ -165,12 +181,18 @@ TEST_F(SystemDialogTest, DefaultGivesTheGamesOwnColor) {
       preview = Preview(d);
       Ok(d);
     });
+    tinted = FramePixel(window.get());
+    opacity = window->frame->draw_params().opacity;
+    g_message_window = nullptr;
     color = Color(g_game_settings);
   });
   EXPECT_EQ(code, 0);
   EXPECT_EQ(trackbars, (std::vector<int32_t>{223, 223, 15, 95}));
   EXPECT_EQ(preview, 0xFF2020F0u);
   EXPECT_EQ(color, (std::vector<uint8_t>{32, 32, 240, 160}));
+  EXPECT_EQ(unchanged, 0xFF123456u);
+  EXPECT_EQ(tinted, 0xFF2020F0u);
+  EXPECT_EQ(opacity, 160u);
 }
 
 struct ChangeCase {
