@@ -94,6 +94,21 @@ class ScreensTest : public GameTest {
   std::vector<int> shown;
 };
 
+TEST_F(ScreensTest, TheProgramShowsTheBrandThenTheTitleBeforeTheGame) {
+  clicks_through_screens = true;
+  game.Script("_start.txt", ".PST A = 1\n");
+  std::vector<uint32_t> seen;  // the middle of the window, each time it changes
+  OnFrame([&](uint64_t) {
+    support::ArgbImage client = Client();
+    if (client.pixels.empty()) return;
+    uint32_t middle = client.pixels[300 * 800 + 400];
+    if (middle == support::screen_colors::kBrand || middle == support::screen_colors::kTitle)
+      if (seen.empty() || seen.back() != middle) seen.push_back(middle);
+  });
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_EQ(seen, (std::vector<uint32_t>{support::screen_colors::kBrand, support::screen_colors::kTitle}));
+}
+
 struct BrandCase {
   const char* what;
   std::vector<uint64_t> clicks;  // frames counted from the screen's start
