@@ -134,6 +134,9 @@ void SetFocusedControl(Dialog* dialog, int32_t id);
 
 // Edit: a limit in Shift-JIS bytes (a double-byte character counts two and is never split).
 void SetEditLimit(Dialog* dialog, int32_t id, int32_t bytes);
+// Whether the edit takes one more typed character (UTF-8): it must have a Shift-JIS form, be
+// a digit for kCtlNumber, and fit the limit. The real backend filters what is typed with it.
+bool EditTakesCharacter(Dialog* dialog, int32_t id, std::string_view utf8_char);
 
 // List box and combo box.
 int32_t AddListString(Dialog* dialog, int32_t id, std::string_view text_cp932);

@@ -31,9 +31,10 @@ class GameHostTest : public support::GameTest {
  protected:
   bool SystemSaveWritten() const { return std::filesystem::exists(InFolder("save00.dat")); }
 
-  // At the next frame, the request a menu command makes.
+  // At the next frame after the title, the request a menu command makes.
   void RequestAtNextFrame(int32_t request) {
     OnFrame([this, request](uint64_t) {
+      if (ScreenShown()) return;
       MenuRequest = request;
       OnFrame(nullptr);
     });
@@ -177,7 +178,9 @@ TEST_F(GameHostTest, ARunLeavesNothingOnTheWindow) {
 
 TEST_F(GameHostTest, TheQuitWritesTheSystemSaveBeforeTheProgramStops) {
   game.Script("_start.txt", ".PST A = 1\n");
-  person.HoldsKey(plat::kDikF12);
+  OnFrame([this](uint64_t frame) {  // once the brand and the title are over
+    if (!ScreenShown()) person.HoldsKey(plat::kDikF12, frame);
+  });
   EXPECT_EQ(RunProgram(), 1);
   EXPECT_TRUE(SystemSaveWritten());
 }

@@ -112,10 +112,14 @@ SDL_Texture* FrameTexture(const Control& c) {
   return t;
 }
 
+struct EditTarget {
+  Dialog* dialog;
+  int32_t id;
+};
+
 int EditFilter(ImGuiInputTextCallbackData* data) {
-  auto* c = static_cast<Control*>(data->UserData);
+  auto* target = static_cast<EditTarget*>(data->UserData);
   ImWchar ch = data->EventChar;
-  if ((c->style & kCtlNumber) && (ch < '0' || ch > '9')) return 1;
   char utf8[4];
   size_t n = 0;
   if (ch < 0x80) {
@@ -128,8 +132,7 @@ int EditFilter(ImGuiInputTextCallbackData* data) {
     utf8[n++] = char(0x80 | ((ch >> 6) & 0x3F));
     utf8[n++] = char(0x80 | (ch & 0x3F));
   }
-  size_t bytes = Utf8ToCp932(std::string_view(utf8, n)).size();
-  return c->text.size() + bytes > size_t(c->limit) ? 1 : 0;
+  return EditTakesCharacter(target->dialog, target->id, std::string_view(utf8, n)) ? 0 : 1;
 }
 
 void DrawControl(Dialog* d, Control& c, ImVec2 origin) {
@@ -181,7 +184,8 @@ void DrawControl(Dialog* d, Control& c, ImVec2 origin) {
       char buf[1024];
       std::snprintf(buf, sizeof buf, "%s", utf8.c_str());
       ImGui::SetNextItemWidth(size.x);
-      if (ImGui::InputText("##edit", buf, sizeof buf, ImGuiInputTextFlags_CallbackCharFilter, EditFilter, &c)) {
+      EditTarget target{d, id};
+      if (ImGui::InputText("##edit", buf, sizeof buf, ImGuiInputTextFlags_CallbackCharFilter, EditFilter, &target)) {
         std::string typed = Utf8ToCp932(std::string_view(buf));
         typed.resize(SjisPrefixLength(typed, size_t(c.limit)));
         later([d, id, typed] { SetControlText(d, id, typed); });
