@@ -1,4 +1,5 @@
 // Text from game data: Shift-JIS conversion, cutting, path joining and path merging.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,7 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   char small[17];
   plat::CopySjisTruncated(small, sizeof small, text);
   if (auto joined = plat::JoinGamePath("/base", text)) {
-    if (joined->find("/../") != std::string::npos) __builtin_trap();
+    // The file system splits only at '/': no component of what it is given may be "..".
+    for (size_t start = 0, end; start <= joined->size(); start = end + 1) {
+      end = std::min(joined->find('/', start), joined->size());
+      if (joined->compare(start, end - start, "..") == 0) __builtin_trap();
+    }
   }
   MergePath(text, nullptr, nullptr, "f", ".e");
   return 0;

@@ -37,6 +37,12 @@ TEST_F(Files, GameNamesNeverLeaveTheirBase) {
       {"C:\\x", nullptr},
       {"", nullptr},
       {"..a/b..", "/base/..a/b.."},
+      // A lead byte before a separator does not hide it: the ".." after it is found.
+      {"\x95/..\\", nullptr},
+      {"\x95\\..", nullptr},
+      {"a/\x95/../../x", nullptr},
+      {"\x81\\..\\x", nullptr},
+      {"\x95/x", "/base/\x95/x"},
   };
   for (const Case& c : cases) {
     auto joined = plat::JoinGamePath("/base", c.name);
