@@ -13,12 +13,12 @@ int32_t Source::QueryInterface(uint32_t, void**) { return 1; }
 int32_t Source::AddRef() { return ++ref_count_; }
 
 int32_t Source::Release() {
-  if (ref_count_ == 0) return 0;
-  if (--ref_count_ == 0) {
-    delete this;
-    return 0;
-  }
-  return ref_count_;
+  int32_t count = ref_count_.load();
+  do {
+    if (count == 0) return 0;  // a count of 0 stays 0
+  } while (!ref_count_.compare_exchange_weak(count, count - 1));
+  if (count == 1) delete this;
+  return count - 1;
 }
 
 Source* OpenArchive(const char* path) {

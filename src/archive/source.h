@@ -2,6 +2,7 @@
 // object, and the helpers every reader of game data calls (up to the whole-file loaders).
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -17,9 +18,11 @@ class Disposable {
   virtual ~Disposable() = default;
 };
 
-// An open file with its own file pointer: what a source hands out as its file handle.
+// An open file with its own file pointer: what a source hands out as its file handle. The
+// file itself is shared: a byte stream keeps it and reads it at its own offsets, never through
+// this file pointer, so the sound thread and the main thread never share a position.
 struct SourceFile {
-  std::unique_ptr<plat::ReadFile> file;
+  std::shared_ptr<plat::ReadFile> file;
   uint64_t position = 0;
 
   uint64_t Size() const { return file->Size(); }
@@ -40,6 +43,8 @@ struct ArchiveEntry {
   uint32_t unpacked_size = 0;  // 0: stored raw
 };
 
+// Sources are used on the main thread; the one exception is the last reference a byte stream
+// drops when the sound thread releases it, so the count is atomic.
 class Source : public Disposable {
  public:
   virtual int32_t QueryInterface(uint32_t id, void** out);  // returns 1, writes nothing
@@ -77,7 +82,7 @@ class Source : public Disposable {
   Source& operator=(const Source&) = delete;
 
  private:
-  int32_t ref_count_ = 1;
+  std::atomic<int32_t> ref_count_ = 1;
 };
 
 // An Archive5 holding one reference, opened on path when given (a missing file throws).
