@@ -113,7 +113,9 @@ bool IsDirectory(std::string_view path) {
 std::unique_ptr<ReadFile> ReadFile::Open(std::string_view path) {
   auto real = FindPathNoCase(path);
   if (!real) return nullptr;
-  int fd = ::open(real->c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK a named pipe in the game folder would block the open until a writer
+  // came; the type is checked on the open descriptor, and a regular file ignores the flag.
+  int fd = ::open(real->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return nullptr;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -146,8 +148,14 @@ bool ReadWholeFile(std::string_view path, std::vector<uint8_t>& out, uint64_t ma
 bool WriteFileAtomic(std::string_view path, std::span<const uint8_t> bytes) {
   std::string target = ToNativePath(path);
   std::string temp = target + ".tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A named pipe in the temporary's place fails at once (no reader) instead of blocking.
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
   if (fd < 0) return false;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
   size_t done = 0;
   bool ok = true;
   while (ok && done < bytes.size()) {
