@@ -1,7 +1,5 @@
 // Archive files of every version through the engine's readers (directory, lookups, whole
 // loads, streams) and through saftool's reader.
-#include <unistd.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,6 +8,7 @@
 #include "archive/archive.h"
 #include "archive/stream.h"
 #include "base/exception.h"
+#include "fuzz/fuzz_support.h"
 #include "platform/files.h"
 #include "saftool/saf_writer.h"
 
@@ -68,8 +67,9 @@ void Exercise(Source* source, size_t width) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = "/tmp/quoral_archive_fuzz_" + std::to_string(getpid()) + ".saf";
-  if (!plat::WriteFileAtomic(path, {data, size})) return 0;
+  fuzz::DrainLogsAfterInput drain;
+  static const std::string path = fuzz::ScratchPath("archive.saf");
+  if (!fuzz::WriteScratchFile(path, {data, size})) return 0;
   {
     std::unique_ptr<Source> readers[] = {std::make_unique<Archive5>(), std::make_unique<Archive4>(),
                                          std::make_unique<Archive3>(), std::make_unique<Archive>()};

@@ -5,10 +5,12 @@
 #include <string_view>
 
 #include "base/runtime.h"
+#include "fuzz/fuzz_support.h"
 #include "platform/files.h"
 #include "platform/sjis.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::DrainLogsAfterInput drain;
   std::string_view text(reinterpret_cast<const char*>(data), size);
   std::string utf8 = plat::Cp932ToUtf8(text);
   plat::Utf8ToCp932(utf8);
