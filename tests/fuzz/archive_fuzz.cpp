@@ -33,11 +33,17 @@ void Exercise(Source* source, size_t width) {
   }
   for (size_t f = 0; f < folders.size() && f < 8; ++f)
     for (int32_t i = 0; i < count && i < 64; ++i) names.push_back(folders[f] + "/" + Trimmed(directory[i], width));
+  // A missed name throws; one throw per reader covers that path, the other misses are only
+  // looked up (a throw costs far more than a lookup under the sanitizers).
+  bool missed = false;
   for (const std::string& name : names) {
-    try {
-      uint32_t size = 0;
-      delete[] SourceLoadTextFile(source, name, {}, &size);
-    } catch (const ExceptionHandle&) {
+    if (SourceExists(source, name) || !missed) {
+      try {
+        uint32_t size = 0;
+        delete[] SourceLoadTextFile(source, name, {}, &size);
+      } catch (const ExceptionHandle&) {
+        missed = true;
+      }
     }
     uint8_t buffer[64];
     uint32_t got = 0;
