@@ -2,7 +2,6 @@
 // object, and the helpers every reader of game data calls (up to the whole-file loaders).
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -10,13 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/ref_counted.h"
 #include "platform/files.h"
-
-// The one-slot base holding the deleting destructor through which Release deletes.
-class Disposable {
- public:
-  virtual ~Disposable() = default;
-};
 
 // An open file with its own file pointer: what a source hands out as its file handle. The
 // file itself is shared: a byte stream keeps it and reads it at its own offsets, never through
@@ -43,13 +37,9 @@ struct ArchiveEntry {
   uint32_t unpacked_size = 0;  // 0: stored raw
 };
 
-// Sources are used on the main thread; the one exception is the last reference a byte stream
-// drops when the sound thread releases it, so the count is atomic.
-class Source : public Disposable {
+class Source : public RefCounted {
  public:
   virtual int32_t QueryInterface(uint32_t id, void** out);  // returns 1, writes nothing
-  virtual int32_t AddRef();
-  virtual int32_t Release();  // deletes the object when the count reaches 0
   virtual void SetDirectoryBuffer(std::span<uint8_t> buffer) = 0;
   virtual int32_t Open(std::string_view path) = 0;
   virtual void Close() = 0;
@@ -78,11 +68,6 @@ class Source : public Disposable {
 
  protected:
   Source() = default;
-  Source(const Source&) = delete;
-  Source& operator=(const Source&) = delete;
-
- private:
-  std::atomic<int32_t> ref_count_ = 1;
 };
 
 // An Archive5 holding one reference, opened on path when given (a missing file throws).
