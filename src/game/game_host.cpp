@@ -222,12 +222,8 @@ int32_t ResolveDataPath(Source* source, std::string_view name, std::string* out)
     return 1;
   }
   // A name with a folder in it is handed on as it is, found or not.
-  for (size_t i = 0; i < name.size(); ++i) {
-    if (plat::IsSjisLead(uint8_t(name[i]))) {
-      ++i;
-      continue;
-    }
-    if (name[i] == '/' || name[i] == '\\') {
+  for (size_t i = 0, n; (n = plat::SjisCharLength(name, i)) != 0; i += n) {
+    if (n == 1 && (name[i] == '/' || name[i] == '\\')) {
       if (out) *out = name;
       break;
     }

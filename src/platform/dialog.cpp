@@ -12,11 +12,6 @@ namespace {
 
 std::string Text(const char8_t* utf8) { return utf8 ? Utf8ToCp932(std::u8string_view(utf8)) : std::string(); }
 
-// Bytes of the next Shift-JIS character at text[i].
-size_t CharBytes(std::string_view text, size_t i) {
-  return (IsSjisLead(uint8_t(text[i])) && i + 1 < text.size()) ? 2 : 1;
-}
-
 void Notify(Dialog* d, const Control& c, uint32_t code) {
   SendToDialog(d, kWmCommand, MakeWParam(uint32_t(c.id), code), LParam(c.id));
 }
@@ -302,7 +297,7 @@ size_t TypeIntoEdit(Dialog* d, int32_t id, std::string_view text) {
   MoveFocus(d, id);
   size_t taken = 0;
   for (size_t i = 0; i < text.size();) {
-    size_t n = CharBytes(text, i);
+    size_t n = SjisTextCharLength(text, i);
     c = FindControl(d, id);
     if (!c || d->ended) break;
     bool digit = n == 1 && text[i] >= '0' && text[i] <= '9';

@@ -14,24 +14,31 @@
 namespace plat {
 namespace {
 
-// Splits at '\' and '/', skipping the second byte of double-byte characters.
+bool IsSeparator(uint8_t c) { return c == '\\' || c == '/'; }
+
+// Splits at '\' and '/' between characters (a 0x5C second byte stays in its character).
 std::vector<std::string> SplitComponents(std::string_view path) {
-  std::vector<std::string> parts;
-  std::string current;
-  for (size_t i = 0; i < path.size(); ++i) {
-    uint8_t c = uint8_t(path[i]);
-    if (IsSjisLead(c) && i + 1 < path.size()) {
-      current.push_back(char(c));
-      current.push_back(path[++i]);
-    } else if (c == '\\' || c == '/') {
-      parts.push_back(std::move(current));
-      current.clear();
-    } else {
-      current.push_back(char(c));
-    }
+  std::vector<std::string> parts(1);
+  for (size_t i = 0, n; (n = SjisCharLength(path, i)) != 0; i += n) {
+    if (n == 1 && IsSeparator(uint8_t(path[i])))
+      parts.emplace_back();
+    else
+      parts.back().append(path.substr(i, n));
   }
-  parts.push_back(std::move(current));
   return parts;
+}
+
+// A ".." component, with the name split at every separator byte whatever character it may
+// belong to: no reading of the bytes as Shift-JIS can make the file system see a ".." that
+// this misses.
+bool HasDotDotComponent(std::string_view name) {
+  size_t start = 0;
+  for (size_t i = 0; i <= name.size(); ++i) {
+    if (i < name.size() && !IsSeparator(uint8_t(name[i]))) continue;
+    if (name.substr(start, i - start) == "..") return true;
+    start = i + 1;
+  }
+  return false;
 }
 
 bool StatIs(std::string_view path, mode_t type) {
@@ -44,24 +51,18 @@ bool StatIs(std::string_view path, mode_t type) {
 
 std::string ToNativePath(std::string_view path) {
   std::string out(path);
-  for (size_t i = 0; i < out.size(); ++i) {
-    uint8_t c = uint8_t(out[i]);
-    if (IsSjisLead(c) && i + 1 < out.size())
-      ++i;
-    else if (c == '\\')
-      out[i] = '/';
-  }
+  for (size_t i = 0, n; (n = SjisCharLength(out, i)) != 0; i += n)
+    if (n == 1 && out[i] == '\\') out[i] = '/';
   return out;
 }
 
 std::optional<std::string> JoinGamePath(std::string_view base, std::string_view relative) {
   if (relative.empty()) return std::nullopt;
-  if (relative[0] == '/' || relative[0] == '\\') return std::nullopt;
+  if (IsSeparator(uint8_t(relative[0]))) return std::nullopt;
   if (relative.size() >= 2 && relative[1] == ':') return std::nullopt;
-  for (const std::string& part : SplitComponents(relative))
-    if (part == "..") return std::nullopt;
+  if (HasDotDotComponent(relative)) return std::nullopt;
   std::string joined(base);
-  if (!joined.empty() && joined.back() != '/' && joined.back() != '\\') joined.push_back('/');
+  if (!joined.empty() && !IsSeparator(uint8_t(joined.back()))) joined.push_back('/');
   joined.append(relative);
   return ToNativePath(joined);
 }
@@ -112,7 +113,9 @@ bool IsDirectory(std::string_view path) {
 std::unique_ptr<ReadFile> ReadFile::Open(std::string_view path) {
   auto real = FindPathNoCase(path);
   if (!real) return nullptr;
-  int fd = ::open(real->c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK a named pipe in the game folder would block the open until a writer
+  // came; the type is checked on the open descriptor, and a regular file ignores the flag.
+  int fd = ::open(real->c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return nullptr;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -145,8 +148,14 @@ bool ReadWholeFile(std::string_view path, std::vector<uint8_t>& out, uint64_t ma
 bool WriteFileAtomic(std::string_view path, std::span<const uint8_t> bytes) {
   std::string target = ToNativePath(path);
   std::string temp = target + ".tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A named pipe in the temporary's place fails at once (no reader) instead of blocking.
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0644);
   if (fd < 0) return false;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
   size_t done = 0;
   bool ok = true;
   while (ok && done < bytes.size()) {

@@ -80,6 +80,10 @@ plat::AudioDevice* SoundAudioDevice() { return Device().device.get(); }
 int32_t InitSound(plat::Window* window, const SoundConfig& config) {
   SoundDevice& d = Device();
   SoundThreadControl& control = Control();
+  // A second set-up first ends the running sound: its thread would otherwise run forever, and
+  // the channels' sources would be dropped unreleased.
+  ShutdownSound();
+  for (SoundChannel& c : d.channels) ReleaseSoundChannel(&c);
   ClearWaveSlots();
   for (int i = 0; i < kSoundChannelCount; ++i) {
     d.channels[i] = SoundChannel{};

@@ -272,8 +272,12 @@ TEST_F(GameHostTest, ResolveDataPathTellsWhetherTheSourceHoldsTheName) {
       int32_t found;
       const char* out;
     } cases[] = {
-        {"iv.txt", 1, "iv.txt"},           {"ev/EV10000.png", 1, "ev/EV10000.png"}, {"none.txt", 0, "unchanged"},
-        {"ev/none.png", 0, "ev/none.png"}, {"ev\\none.png", 0, "ev\\none.png"},
+        {"iv.txt", 1, "iv.txt"},
+        {"ev/EV10000.png", 1, "ev/EV10000.png"},
+        {"none.txt", 0, "unchanged"},
+        {"ev/none.png", 0, "ev/none.png"},
+        {"ev\\none.png", 0, "ev\\none.png"},
+        {"e\x95/none.png", 0, "e\x95/none.png"},  // a lead byte before the separator stands alone
     };
     for (const Case& c : cases) {
       std::string out = "unchanged";

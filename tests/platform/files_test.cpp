@@ -1,11 +1,15 @@
 // Game paths, case-insensitive lookup, atomic writes, the instance lock and executable memory.
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
+#include <future>
 
 #include "platform/byte_reader.h"
 #include "platform/exec_memory.h"
@@ -37,6 +41,12 @@ TEST_F(Files, GameNamesNeverLeaveTheirBase) {
       {"C:\\x", nullptr},
       {"", nullptr},
       {"..a/b..", "/base/..a/b.."},
+      // A lead byte before a separator does not hide it: the ".." after it is found.
+      {"\x95/..\\", nullptr},
+      {"\x95\\..", nullptr},
+      {"a/\x95/../../x", nullptr},
+      {"\x81\\..\\x", nullptr},
+      {"\x95/x", "/base/\x95/x"},
   };
   for (const Case& c : cases) {
     auto joined = plat::JoinGamePath("/base", c.name);
@@ -70,6 +80,30 @@ TEST_F(Files, OnlyRegularFilesOpen) {
   EXPECT_FALSE(plat::ReadFile::Open(InFolder("folder")));
   EXPECT_FALSE(plat::IsRegularFile(InFolder("folder")));
   EXPECT_TRUE(plat::IsDirectory(InFolder("FOLDER")));
+}
+
+TEST_F(Files, ANamedPipeIsRefusedWithoutWaitingForAWriter) {
+  const std::string pipe = InFolder("voice.ogg");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo((InFolder("save.dat") + ".tmp").c_str(), 0644), 0);
+  const uint8_t bytes[] = {1, 2, 3};
+  std::vector<uint8_t> whole;
+  auto reader = std::async(std::launch::async, [&] {
+    return !plat::ReadFile::Open(pipe) && !plat::ReadWholeFile(pipe, whole, 100) &&
+           !plat::WriteFileAtomic(InFolder("save.dat"), bytes);
+  });
+  if (reader.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+    ADD_FAILURE() << "opening a named pipe blocks";
+    // Unblock the waiting opens so that the test ends: a writer for the reads, a reader for the write.
+    for (int i = 0; i < 3 && reader.wait_for(std::chrono::milliseconds(200)) == std::future_status::timeout; ++i) {
+      int w = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+      int r = ::open((InFolder("save.dat") + ".tmp").c_str(), O_RDONLY | O_NONBLOCK);
+      if (w >= 0) ::close(w);
+      if (r >= 0) ::close(r);
+    }
+  }
+  EXPECT_TRUE(reader.get());
+  EXPECT_FALSE(plat::IsRegularFile(InFolder("save.dat")));
 }
 
 TEST_F(Files, AtomicWriteReplacesWholeAndLeavesNoTemporary) {
