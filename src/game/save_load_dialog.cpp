@@ -23,11 +23,11 @@
 
 namespace {
 
-constexpr int32_t kSlotList = 1021;
-constexpr int32_t kCommentEdit = 1023;
-constexpr int32_t kCorrectButton = 1024;
-constexpr int32_t kDeleteButton = 1025;
-constexpr int32_t kThumbnailFrame = 1058;
+constexpr int32_t kSlotList = res::kSaveLoadSlotList;
+constexpr int32_t kCommentEdit = res::kSaveLoadCommentEdit;
+constexpr int32_t kCorrectButton = res::kSaveLoadCorrectButton;
+constexpr int32_t kDeleteButton = res::kSaveLoadDeleteButton;
+constexpr int32_t kThumbnailFrame = res::kSaveLoadThumbnail;
 
 constexpr int32_t kCommentEditLimit = 30;  // Shift-JIS bytes
 constexpr uint32_t kEmptyThumbnail = 0xFF808080;

@@ -23,6 +23,7 @@
 #include "platform/message_box.h"
 #include "platform/sjis.h"
 #include "platform/time.h"
+#include "resources/resource_ids.h"
 #include "script/interpreter.h"
 #include "script/variables.h"
 #include "shell/app_state.h"
@@ -34,8 +35,10 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using plat::Dialog;
 
-constexpr int32_t kDialog = 110;
-constexpr int32_t kList = 1021, kEdit = 1023, kCorrect = 1024, kDelete = 1025, kThumbnail = 1058;
+constexpr int32_t kDialog = res::kSaveLoadDialog;
+constexpr int32_t kList = res::kSaveLoadSlotList, kEdit = res::kSaveLoadCommentEdit,
+                  kCorrect = res::kSaveLoadCorrectButton, kDelete = res::kSaveLoadDeleteButton,
+                  kThumbnail = res::kSaveLoadThumbnail;
 constexpr uint32_t kGrey = 0xFF808080, kBlack = 0xFF000000;
 
 std::string Dashed(char mark, int number) {
@@ -163,15 +166,15 @@ TEST_F(SaveLoadDialogTest, SavingOverFileFiveAsksFirst) {
 TEST_F(SaveLoadDialogTest, ASaveThroughTheMenuIsMarkedAndChosenNextTime) {
   int32_t request = -1;
   int code = RunInGame([&] {
-    plat::EnableMenuItem(g_main_menu, 40010, plat::kMfEnabled);
-    plat::EnableMenuItem(g_main_menu, 40011, plat::kMfEnabled);
+    plat::EnableMenuItem(g_main_menu, res::kCommandSave, plat::kMfEnabled);
+    plat::EnableMenuItem(g_main_menu, res::kCommandLoad, plat::kMfEnabled);
     person.AnswersDialog(kDialog, [](Dialog* d) {
       plat::ChooseListItem(d, kList, 12);
       plat::TypeIntoEdit(d, kEdit, SJIS(u8"途中"));
       plat::ClickControl(d, plat::kIdOkButton);
     });
     person.AnswersMessageBox(plat::kIdOk, "セーブしました");
-    person.ChoosesMenuCommand(40010);
+    person.ChoosesMenuCommand(res::kCommandSave);
     PumpFrame();
     EXPECT_EQ(Comment(13), SJIS(u8"途中"));
     EXPECT_EQ(g_global_save.last_saved_slot, 12);
@@ -182,7 +185,7 @@ TEST_F(SaveLoadDialogTest, ASaveThroughTheMenuIsMarkedAndChosenNextTime) {
       EXPECT_TRUE(plat::ListString(d, kList, 11).starts_with(" 12 ----"));
       plat::ClickControl(d, plat::kIdOkButton);
     });
-    person.ChoosesMenuCommand(40011);
+    person.ChoosesMenuCommand(res::kCommandLoad);
     try {
       PumpFrame();
       PumpFrame();

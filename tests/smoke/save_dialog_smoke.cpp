@@ -32,7 +32,7 @@
 namespace {
 
 constexpr uint32_t kThumbnailColor = 0xFFFF00FF;
-constexpr int32_t kList = 1021;
+constexpr int32_t kList = res::kSaveLoadSlotList;
 
 struct Seen {
   int frames = 0;
