@@ -173,6 +173,14 @@ void SetFocusedControl(Dialog* d, int32_t id) {
   if (d && (id == 0 || FindControl(d, id))) MoveFocus(d, id);
 }
 
+void SetControlFont(Dialog* d, int32_t id, FontHandle* font) {
+  if (Control* c = FindControl(d, id)) c->font = font;
+}
+FontHandle* ControlFont(Dialog* d, int32_t id) {
+  Control* c = FindControl(d, id);
+  return c ? c->font : nullptr;
+}
+
 void SetEditLimit(Dialog* d, int32_t id, int32_t bytes) {
   if (Control* c = FindControl(d, id)) c->limit = bytes > 0 ? bytes : 30000;
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "base/exception.h"
 #include "base/settings.h"
@@ -15,8 +16,10 @@
 #include "game/game_state.h"
 #include "game/message_window.h"
 #include "game/save_files.h"
+#include "game/save_format.h"
 #include "game/sound_commands.h"
 #include "pixel/dib_surface.h"
+#include "platform/files.h"
 #include "platform/input.h"
 #include "platform/message_box.h"
 #include "script/interpreter.h"
@@ -29,7 +32,13 @@ namespace {
 
 class GameHostTest : public support::GameTest {
  protected:
-  bool SystemSaveWritten() const { return std::filesystem::exists(InFolder("save00.dat")); }
+  // An empty system save file before a run is read as it is (the defaults stay), so a whole
+  // one afterwards was written when the run ended.
+  void EmptySystemSave() const { std::ofstream(InFolder("save00.dat"), std::ios::binary); }
+  bool SystemSaveWritten() const {
+    std::error_code error;
+    return std::filesystem::file_size(InFolder("save00.dat"), error) == kGlobalBlockSize + 2 && !error;
+  }
 
   // At the next frame after the title, the request a menu command makes.
   void RequestAtNextFrame(int32_t request) {
@@ -54,11 +63,14 @@ TEST_F(GameHostTest, AScriptRunsToItsEndThroughTheProgram) {
   };
   for (const Case& c : cases) {
     game.Script("_start.txt", c.script);
-    std::filesystem::remove(InFolder("save00.dat"));
+    EmptySystemSave();
     EXPECT_EQ(RunProgram(), 0) << c.script;
     EXPECT_EQ(Variable("A"), 5) << c.script;
     EXPECT_EQ(IsPageRead(16383), c.page_16383) << c.script;
     EXPECT_TRUE(SystemSaveWritten()) << c.script;
+    std::vector<uint8_t> saved;
+    ASSERT_TRUE(plat::ReadWholeFile(InFolder("save00.dat"), saved, kGlobalBlockSize + 2));
+    EXPECT_EQ(saved[kGlobalBlockSize - 1] & 1, c.page_16383) << c.script;
   }
 }
 
@@ -67,6 +79,7 @@ TEST_F(GameHostTest, AMissingScriptStopsTheProgramBeforeTheSystemSaveIsRead) {
     game.Script("_start.txt", ".PST A = 1\n");
     game.Remove(support::GameFolder::kScript, missing);
     person.AnswersMessageBox(plat::kIdOk, std::string("Script: file not found '") + missing + "'");
+    EmptySystemSave();
     EXPECT_EQ(RunProgram(), 1) << missing;
     EXPECT_FALSE(SystemSaveWritten()) << missing;
   }
@@ -75,6 +88,7 @@ TEST_F(GameHostTest, AMissingScriptStopsTheProgramBeforeTheSystemSaveIsRead) {
 TEST_F(GameHostTest, ARunTimeErrorStillWritesTheSystemSave) {
   game.Script("_start.txt", ".PST A = 1\n.JMP NOWHERE\n");
   person.AnswersMessageBox(plat::kIdOk, "Source: _start.txt\r\nLine: 3\r\n");
+  EmptySystemSave();
   EXPECT_EQ(RunProgram(), 1);
   EXPECT_TRUE(SystemSaveWritten());
 }
@@ -100,16 +114,15 @@ TEST_F(GameHostTest, LoadScriptTextNamesTheMissingFile) {
 TEST_F(GameHostTest, ALoadResumesAfterTheSavedPageWithTheSavedVariables) {
   game.Script("_start.txt", ".PST A = 1\n\n.PST B = 2\n");
   game.Script("other.txt", ".PST A = 1\n");
+  ScriptVariableTable saved;
+  saved.Set("C", 5);
+  std::vector<uint8_t> thumbnail(kThumbnailAreaSize);
+  const SceneRecord records[kSceneRecordCount] = {};
+  ASSERT_TRUE(plat::MakeDirectory(InFolder("save")));
+  ASSERT_TRUE(plat::WriteFileAtomic(
+      InFolder("save/save03.dat"),
+      BuildSlotFile(SaveHeader{}, 1, std::span<const uint8_t, kThumbnailAreaSize>(thumbnail), records, saved)));
   RunInGame([&] {
-    // A save at page 1 with C = 5, made as the game makes one.
-    g_script_variables.Set("C", 5);
-    SnapshotVariables();
-    CurrentPage = 1;
-    ASSERT_EQ(SaveToSlot(3, "resume"), 1);
-    g_script_variables.RemoveAll();
-    ClearVariableSnapshot();
-    CurrentPage = 0;
-
     EXPECT_EQ(RunGame("_start.txt", 2 + 2), 0);  // slot 2 is file 3
     EXPECT_EQ(Variable("A"), -1);
     EXPECT_EQ(Variable("B"), 2);
@@ -181,6 +194,7 @@ TEST_F(GameHostTest, TheQuitWritesTheSystemSaveBeforeTheProgramStops) {
   OnFrame([this](uint64_t frame) {  // once the brand and the title are over
     if (!ScreenShown()) person.HoldsKey(plat::kDikF12, frame);
   });
+  EmptySystemSave();
   EXPECT_EQ(RunProgram(), 1);
   EXPECT_TRUE(SystemSaveWritten());
 }
