@@ -19,7 +19,7 @@ class DisplayDevicePart : public DisplayLink {
   // 0 on success, else the failing result (after the device's own boxes).
   virtual int32_t Init(plat::Window* window, int32_t width, int32_t height, int32_t bits, int32_t full_screen,
                        int32_t select_driver, int32_t refresh_rate) = 0;
-  virtual void ClearBackBuffer(uint32_t colour) = 0;
+  virtual void ClearBackBuffer(uint32_t color) = 0;
   // Puts the desktop's display mode back.
   virtual void RestoreDisplayMode() = 0;
 };

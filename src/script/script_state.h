@@ -208,7 +208,8 @@ class ScriptStateGroup : public List {
   // The branch table ("iv.txt"): 20 default lines, then the numbered records. Returns 0; a
   // format error raises ExceptionHandle with name as its source.
   int32_t ReadBranchTable(std::string_view text, const char* name);
-  // The page break to continue at for branch number n.
+  // The page break to continue at for branch number n: the first record of n whose conditions
+  // hold, else default n (a negative n counts from the end).
   ScriptState* SelectBranch(int32_t n);
 
   ScriptState* first_state() const { return static_cast<ScriptState*>(head()); }

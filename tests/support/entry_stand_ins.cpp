@@ -34,7 +34,7 @@ class StandInDisplay : public DisplayDevicePart {
     Log("display", line);
     return State().display_init_result;
   }
-  void ClearBackBuffer(uint32_t colour) override { Log("display", "clear " + std::to_string(colour)); }
+  void ClearBackBuffer(uint32_t color) override { Log("display", "clear " + std::to_string(color)); }
   void RestoreDisplayMode() override { Log("display", "restore mode"); }
   bool IsWindowed() override { return windowed_; }
   void SetFullScreen(int32_t full) override {
