@@ -31,7 +31,7 @@ plat::LResult Proc(plat::Window* w, uint32_t m, plat::WParam wp, plat::LParam lp
 }
 
 plat::Window* MainWindow() {
-  plat::SelectBackend(plat::Backend::Headless);
+  plat::SelectBackend(plat::Backend::kHeadless);
   if (plat::Window* w = plat::MainWindowHandle()) return w;
   plat::WindowClassInfo info;
   info.proc = Proc;
