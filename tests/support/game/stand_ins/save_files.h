@@ -21,5 +21,7 @@ struct SaveSlot {
 
 // A test that fills it empties it again.
 extern std::map<int32_t, SaveSlot> g_save_slots;
+// Quick saves made; the newest is file 91 once there is one.
+extern int32_t g_quick_saves;
 
 }  // namespace stand_in
