@@ -163,8 +163,8 @@ TEST_F(GameHostTest, AMenuRequestDuringARunEndsItWithTheRequest) {
     for (const Case& c : cases) {
       SetLoadSlot(6);
       uint64_t frames = 0;
-      OnFrame([&](uint64_t) {
-        if (++frames == 3) MenuRequest = c.request;
+      OnFrame([&](uint64_t) {  // in the run, once the title is over
+        if (!ScreenShown() && ++frames == 3) MenuRequest = c.request;
       });
       EXPECT_EQ(RunGame("_start.txt", 0), c.result) << c.request;
       EXPECT_EQ(Variable("A"), -1) << c.request;

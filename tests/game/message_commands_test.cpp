@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -379,7 +380,9 @@ TEST_F(MessageCommandsTest, TheNamesShowInTheWindowAndTheBacklogAlike) {
           }
         },
         [&] {
+          // The run reads the names from the system save file, as the player left them.
           if (c.family) std::strcpy(g_global_save.family_name, c.family);
+          std::filesystem::remove(InFolder("save00.dat"));
         });
     EXPECT_EQ(newest, c.shown);
     EXPECT_EQ(pen_x, c.pen_x);

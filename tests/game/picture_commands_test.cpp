@@ -375,7 +375,11 @@ TEST_F(PictureCommandsTest, TheEndingCurtainFallsIn52FramesThenTheRunReturnsToTh
       g_message_window->Show();
       MessageShown = 1;
       std::vector<uint32_t> seen;
-      RecordCentre(seen);
+      uint64_t ending_starts = 0;
+      OnFrame([&](uint64_t frame) {
+        seen.push_back(Client().pixels[300 * 800 + 400]);
+        if (!ending_starts && ScreenShown()) ending_starts = frame;
+      });
       const uint64_t start = Frame();
       try {
         RunCommands(".END\n");
@@ -384,8 +388,10 @@ TEST_F(PictureCommandsTest, TheEndingCurtainFallsIn52FramesThenTheRunReturnsToTh
         EXPECT_EQ(e.code, 0);
       }
       OnFrame(nullptr);
-      // 52 frames of the curtain, one with the window hidden, then the 3-second wait.
-      const uint64_t frames = Frame() - start;
+      // 52 frames of the curtain, one with the window hidden, then the 3-second wait, before
+      // the ending screen.
+      ASSERT_NE(ending_starts, 0u);
+      const uint64_t frames = ending_starts - 1 - start;
       EXPECT_GE(frames, 52u + 1 + 3000 / 16);
       EXPECT_LE(frames, 52u + 1 + 3000 / 16 + 1);
       ASSERT_GE(seen.size(), 53u);
