@@ -54,13 +54,6 @@ std::string OnDisk(std::string_view path) {
   return found ? *found : plat::ToNativePath(path);
 }
 
-std::string Upper(std::string_view name) {
-  std::string key(name);
-  for (char& c : key)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return key;
-}
-
 SaveTime LocalSaveTime() {
   plat::LocalTime t = plat::LocalTimeNow();
   return {t.year, t.month, t.day_of_week, t.day, t.hour, t.minute, t.second, t.milliseconds};
@@ -177,7 +170,7 @@ void LoadSaveFile(int32_t number) {
   g_script_variables.RemoveAll();
   std::unordered_map<std::string, ScriptVariable*> set;
   for (SavedVariable& saved : state.variables) {
-    ScriptVariable*& entry = set[Upper(saved.name)];
+    ScriptVariable*& entry = set[NameKey(saved.name)];
     if (entry) {
       entry->value = saved.value;
     } else {
@@ -204,9 +197,9 @@ void ReadGlobalSave(GameScriptStateGroup& host) {
   ReadGlobalSaveFile(bytes, g_global_save, sfs_names, seen_pictures);
   for (const std::string& name : sfs_names) host.AddSfsName(name);
   std::unordered_set<std::string> seen;
-  for (const std::string& code : SeenEventPictures) seen.insert(Upper(code));
+  for (const std::string& code : SeenEventPictures) seen.insert(NameKey(code));
   for (std::string& code : seen_pictures)
-    if (seen.insert(Upper(code)).second) SeenEventPictures.push_back(std::move(code));
+    if (seen.insert(NameKey(code)).second) SeenEventPictures.push_back(std::move(code));
 }
 
 void WriteGlobalSave(GameScriptStateGroup& host) {

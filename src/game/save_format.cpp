@@ -84,14 +84,6 @@ std::optional<std::string> ReadName(plat::ByteReader& r, size_t limit) {
   return std::string(name.substr(0, WholeCharacters(name, limit)));
 }
 
-// Names compared as the game compares them: ASCII letters without regard to case.
-std::string NameKey(std::string_view name) {
-  std::string key(name);
-  for (char& c : key)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return key;
-}
-
 void ReadNameList(plat::ByteReader& r, std::vector<std::string>& out) {
   std::unordered_set<std::string> seen;
   while (std::optional<std::string> name = ReadName(r, kGlobalNameLimit)) {
@@ -101,6 +93,13 @@ void ReadNameList(plat::ByteReader& r, std::vector<std::string>& out) {
 }
 
 }  // namespace
+
+std::string NameKey(std::string_view name) {
+  std::string key(name);
+  for (char& c : key)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return key;
+}
 
 std::vector<uint8_t> BuildSlotFile(const SaveHeader& header, uint32_t page,
                                    std::span<const uint8_t, kThumbnailAreaSize> thumbnail,

@@ -43,6 +43,9 @@ struct SavedVariable {
   int32_t value = 0;
 };
 
+// A name as the game compares names: ASCII letters without regard to case.
+std::string NameKey(std::string_view name);
+
 // A whole slot file: header (comment cut to kCommentLimit at a character), page, thumbnail
 // area, the five records, an empty backlog list and the variables in table order.
 std::vector<uint8_t> BuildSlotFile(const SaveHeader& header, uint32_t page,

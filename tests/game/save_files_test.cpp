@@ -18,6 +18,7 @@
 #include "game/scene_records.h"
 #include "pixel/dib_surface.h"
 #include "platform/files.h"
+#include "platform/message_box.h"
 #include "platform/sjis.h"
 #include "platform/time.h"
 #include "script/interpreter.h"
@@ -373,7 +374,8 @@ TEST_P(EventThumbnail, IsTheEventPicturesThumbnailScaled) {
   loose = GetParam();
   game.File(support::GameFolder::kScript, "thumb/GABC_1.tif", ThumbTiff());
   game.Picture("thumb/GABC_1", ThumbPicture());  // the same picture, for a loader without TIFF
-  Bytes event, character;
+  game.File(support::GameFolder::kScript, "thumb/GBAD_1.tif", {'I', 'I', 42, 0, 1, 2, 3});
+  Bytes event, character, damaged;
   int code = RunInGame([&] {
     Screen screen(0xFF00C000, 0xFF00C000);
     Record(g_scene_records[kPictureRecord], 2, "ABC1000");
@@ -382,6 +384,11 @@ TEST_P(EventThumbnail, IsTheEventPicturesThumbnailScaled) {
     Record(g_scene_records[kPictureRecord], 3, "ABC1000");  // a character: the screen
     ASSERT_EQ(SaveToSlot(2, ""), 1);
     character = Read(Slot(2));
+    // A thumbnail that does not decode: the decoder says so, and the screen is taken.
+    Record(g_scene_records[kPictureRecord], 2, "BAD1000");
+    person.AnswersMessageBox(plat::kIdOk, "Cannot read TIFF header");
+    ASSERT_EQ(SaveToSlot(3, ""), 1);
+    damaged = Read(Slot(3));
   });
   EXPECT_EQ(code, 0);
   ASSERT_EQ(event.size(), 57862u);
@@ -393,6 +400,8 @@ TEST_P(EventThumbnail, IsTheEventPicturesThumbnailScaled) {
   }
   ASSERT_EQ(character.size(), 57862u);
   EXPECT_EQ(ThumbnailPixel(character, 0, 0), 0xFF00C000u);
+  ASSERT_EQ(damaged.size(), 57862u);
+  EXPECT_EQ(ThumbnailPixel(damaged, 0, 0), 0xFF00C000u);
 }
 
 INSTANTIATE_TEST_SUITE_P(ArchivesAndLooseFolders, EventThumbnail, ::testing::Bool());

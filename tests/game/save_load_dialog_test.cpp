@@ -359,4 +359,24 @@ TEST_F(SaveLoadDialogTest, ASaveThatCannotBeWrittenKeepsTheDialogOpen) {
   EXPECT_EQ(g_global_save.last_saved_slot, 6);
 }
 
+// Through the menu: the failed save is told, and the menu says nothing of a save.
+TEST_F(SaveLoadDialogTest, AFailedSaveFromTheMenuIsNotCalledSaved) {
+  int code = RunInGame([&] {
+    plat::EnableMenuItem(g_main_menu, res::kCommandSave, plat::kMfEnabled);
+    plat::SetDiskSpaceLimit(0);
+    person.AnswersDialog(kDialog, [](Dialog* d) {
+      plat::ChooseListItem(d, kList, 8);
+      plat::ClickControl(d, plat::kIdOkButton);
+      plat::ClickControl(d, plat::kIdCancelButton);
+    });
+    person.AnswersMessageBox(plat::kIdOk, "9番のデータをセーブできませんでした。");
+    person.ChoosesMenuCommand(res::kCommandSave);
+    PumpFrame();  // a "saved" box now would be one no answer was queued for
+    plat::SetDiskSpaceLimit(std::nullopt);
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_FALSE(SaveExists(9));
+  EXPECT_EQ(g_global_save.last_saved_slot, -1);
+}
+
 }  // namespace
