@@ -391,6 +391,24 @@ TEST_F(MessageCommandsTest, TheNamesShowInTheWindowAndTheBacklogAlike) {
   }
 }
 
+TEST_F(MessageCommandsTest, AMessageAndItsNamesAreCutAtACharacterBoundaryAt1023Bytes) {
+  std::string line;
+  for (int i = 0; i < 500; ++i) line += U8(u8"あ");
+  line += "#1#1#1#1";  // 1000 bytes, then four names of 6 bytes: the last does not fit whole
+  std::string newest;
+  Play(
+      line + "\n\n",
+      [&](int wait) {
+        if (wait == 1 && newest.empty()) {
+          newest = Newest();
+          person.Clicks(0);
+        }
+      },
+      [] { SetMessageWait(0); });
+  ASSERT_EQ(newest.size(), 1022u);
+  EXPECT_EQ(newest.substr(1000), std::string(SJIS(u8"小野寺小野寺小野寺小野")));
+}
+
 TEST_F(MessageCommandsTest, QuickSaveAndQuickLoadThroughTheButtons) {
   int step = 0;
   person.AnswersMessageBox(plat::kIdOk, U8(u8"セーブしました"));

@@ -1,6 +1,6 @@
 // Stand-in for the save files until they are built: the slot files are the ones a test put in
-// stand_in::g_save_slots, a quick save only counts itself, and the system save file is an empty "save00.dat" written at
-// the end of a run (so a test can tell whether it was written).
+// stand_in::g_save_slots, a quick save only counts itself, and the system save file is an
+// empty "save00.dat" written at the end of a run (so a test can tell whether it was written).
 #include "game/save_files.h"
 
 #include <cstring>
@@ -23,7 +23,10 @@ int32_t DeleteSave(int32_t) { return -1; }
 void SetSaveComment(int32_t, const char*) {}
 int32_t SaveToSlot(int32_t, const char*) { return 0; }
 int32_t WriteSaveFile(std::string_view, const char*) { return 0; }
-int32_t QuickSave() { return ++stand_in::g_quick_saves, 1; }
+int32_t QuickSave() {
+  ++stand_in::g_quick_saves;
+  return 1;
+}
 int32_t FindNewestQuickSave() { return stand_in::g_quick_saves > 0 ? kFirstQuickSave - 1 : -1; }
 
 void LoadSaveFile(int32_t number) {
