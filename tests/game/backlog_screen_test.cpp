@@ -15,6 +15,7 @@
 #include "game/game_screen.h"
 #include "game/game_state.h"
 #include "pixel/dib_surface.h"
+#include "platform/input.h"
 #include "shell/frame_step.h"
 #include "support/game/harness.h"
 
@@ -24,9 +25,6 @@ using support::ArgbImage;
 using support::GameTest;
 namespace colors = support::system_colors;
 
-constexpr uint8_t kUpKey = 0xC8;
-constexpr uint8_t kDownKey = 0xD0;
-constexpr uint8_t kEscape = 0x01;
 constexpr int kRows = 25;
 
 // One message of n lines: "I", "II", ... (so each entry's row shows its index + 1 letters).
@@ -109,8 +107,8 @@ class BacklogScreenTest : public GameTest {
 TEST_F(BacklogScreenTest, OpensAtTheNewestLinesWithTheThumbAtTheBottomAndScrollsUp) {
   Show({Lines(29)},
        [&](uint64_t s) {
-         for (int i = 0; i < 5; ++i) person.PressesKey(kUpKey, s + 4 + 2 * uint64_t(i));
-         person.PressesKey(kUpKey, s + 16);  // at the top already: nothing moves
+         for (int i = 0; i < 5; ++i) person.PressesKey(plat::kDikUp, s + 4 + 2 * uint64_t(i));
+         person.PressesKey(plat::kDikUp, s + 16);  // at the top already: nothing moves
          person.Clicks(1, s + 22);
        },
        {3, 20});
@@ -138,7 +136,7 @@ TEST_F(BacklogScreenTest, ShortBacklogsHaveNoThumbAndDoNotScroll) {
     uint8_t close_key;  // 0: the right button
   } cases[] = {
       {"empty", {}, std::vector<int>(kRows, 0), 0},
-      {"N = 24", {Lines(23)}, Expected(23, 0), kEscape},
+      {"N = 24", {Lines(23)}, Expected(23, 0), plat::kDikEscape},
       {"a three-line message takes four entries",
        {"I\nII\nIII", "IIII"},
        [] {
@@ -152,8 +150,8 @@ TEST_F(BacklogScreenTest, ShortBacklogsHaveNoThumbAndDoNotScroll) {
     shots.clear();
     Show(c.backlog,
          [&](uint64_t s) {
-           person.PressesKey(kDownKey, s + 4);
-           person.PressesKey(kUpKey, s + 6);
+           person.PressesKey(plat::kDikDown, s + 4);
+           person.PressesKey(plat::kDikUp, s + 6);
            person.MovesCursor(700, 570, s + 8);  // the down button
            person.Clicks(0, s + 8);
            person.MovesCursor(700, 540, s + 10);  // where a thumb would be

@@ -389,6 +389,53 @@ TEST_F(MessageCommandsTest, TheNamesShowInTheWindowAndTheBacklogAlike) {
   }
 }
 
+TEST_F(MessageCommandsTest, AMessageAndItsNamesAreCutAtACharacterBoundaryAt1023Bytes) {
+  std::string line;
+  for (int i = 0; i < 500; ++i) line += U8(u8"あ");
+  line += "#1#1#1#1";  // 1000 bytes, then four names of 6 bytes: the last does not fit whole
+  std::string newest;
+  Play(
+      line + "\n\n",
+      [&](int wait) {
+        if (wait == 1 && newest.empty()) {
+          newest = Newest();
+          person.Clicks(0);
+        }
+      },
+      [] { SetMessageWait(0); });
+  ASSERT_EQ(newest.size(), 1022u);
+  EXPECT_EQ(newest.substr(1000), std::string(SJIS(u8"小野寺小野寺小野寺小野")));
+}
+
+TEST_F(MessageCommandsTest, TheButtonUnderThePointerLightsUp) {
+  // (where the pointer goes, the opacities of the five buttons a few frames later)
+  const std::vector<std::pair<Point, std::vector<uint32_t>>> steps = {
+      {{776, 452}, {255, 128, 128, 128, 128}},  // backlog
+      {{752, 488}, {128, 255, 128, 128, 128}},  // the edge skip and auto share: the first one
+      {{760, 500}, {128, 128, 255, 128, 128}},  // auto
+      {{799, 559}, {128, 128, 128, 128, 255}},  // quick load
+      {{700, 452}, {128, 128, 128, 128, 128}},  // beside the buttons
+  };
+  int frame = 0;  // of the click wait
+  std::vector<std::vector<uint32_t>> seen;
+  Play(U8(u8"あ\n\n"), [&](int wait) {
+    if (wait != 1 || ++frame % 4 != 1) return;
+    const size_t i = size_t(frame / 4);  // every fourth frame: what the last move did, then the next
+    if (i > steps.size()) return;
+    if (i > 0) {
+      std::vector<uint32_t> lights;
+      for (int b = 0; b < kMessageButtonCount; ++b) lights.push_back(Opacity(b));
+      seen.push_back(lights);
+    }
+    if (i < steps.size())
+      person.MovesCursor(steps[i].first.x, steps[i].first.y);
+    else
+      person.Clicks(0);
+  });
+  ASSERT_EQ(seen.size(), steps.size());
+  for (size_t i = 0; i < steps.size(); ++i) EXPECT_EQ(seen[i], steps[i].second) << i;
+}
+
 TEST_F(MessageCommandsTest, QuickSaveAndQuickLoadThroughTheButtons) {
   int step = 0;
   person.AnswersMessageBox(plat::kIdOk, U8(u8"セーブしました"));
