@@ -393,4 +393,65 @@ TEST_F(Decoders, BmpHelpers) {
   EXPECT_EQ(GetDibBits(image.data(), 30), nullptr);
 }
 
+// Bit-field BMPs as image tools write them: masks after a 40-byte header or inside a 108- or
+// 124-byte one, and rows placed by the file's pixel offset after a gap. Every BMP path reads
+// the same two pixels from them.
+TEST_F(Decoders, BitfieldBmpsOfEveryHeaderSizeReadTheirMasksAndPixelOffset) {
+  struct Case {
+    uint16_t bit_count;
+    uint32_t masks[4];
+    std::vector<uint8_t> row;  // two pixels
+    uint32_t left, right;      // as a 32-bit surface holds them
+  } pictures[] = {
+      {16, {0xF800, 0x07E0, 0x001F, 0}, {0x00, 0xF8, 0xE0, 0x07}, 0xFFFF0000u, 0xFF00FF00u},  // 5-6-5 red, green
+      {32, {0xFF0000, 0xFF00, 0xFF, 0xFF000000u}, {0, 0, 0xFF, 0x80, 0, 0xFF, 0, 0x40}, 0x80FF0000u, 0x4000FF00u},
+  };
+  for (const Case& c : pictures) {
+    for (uint32_t header : {40u, 108u, 124u}) {
+      for (uint32_t gap : {0u, 6u}) {
+        SCOPED_TRACE(testing::Message() << c.bit_count << " bits, header " << header << ", gap " << gap);
+        std::vector<uint8_t> image = support::EncodeBitfieldsBmp(2, 1, c.bit_count, header, c.masks, c.row, gap);
+        const uint32_t offset = 14 + header + (header == 40 ? 12 : 0) + gap;
+        EXPECT_EQ(GetDibBits(image.data(), image.size()), image.data() + offset);
+
+        plat::Bitmap* section = CreateBitmapFromBmp(image.data(), image.size(), true);
+        ASSERT_NE(section, nullptr);
+        plat::BitmapDesc desc;
+        ASSERT_TRUE(plat::GetBitmapDesc(section, &desc));
+        EXPECT_EQ(std::memcmp(desc.bits, c.row.data(), c.row.size()), 0);
+        plat::DeleteBitmap(section);
+
+        plat::Bitmap* ddb = CreateBitmapFromBmp(image.data(), image.size(), false);
+        ASSERT_NE(ddb, nullptr);
+        ASSERT_TRUE(plat::GetBitmapDesc(ddb, &desc));
+        uint32_t shown[2];
+        std::memcpy(shown, desc.bits, 8);
+        EXPECT_EQ(shown[0] & 0xFFFFFF, c.left & 0xFFFFFF);
+        EXPECT_EQ(shown[1] & 0xFFFFFF, c.right & 0xFFFFFF);
+        plat::DeleteBitmap(ddb);
+
+        if (gap == 0) {  // the packed DIB after the file header, copied to aligned memory
+          std::vector<uint32_t> dib((image.size() - 14 + 3) / 4);
+          std::memcpy(dib.data(), image.data() + 14, image.size() - 14);
+          const auto* info = reinterpret_cast<const BitmapInfoHeader*>(dib.data());
+          EXPECT_EQ(GetDibBits(reinterpret_cast<const uint8_t*>(dib.data()), image.size() - 14),
+                    reinterpret_cast<const uint8_t*>(dib.data()) + offset - 14);
+          DibSurface surface(32);
+          ASSERT_EQ(surface.CreateFromDib(info, image.size() - 14, nullptr, 0), 1);
+          const auto* pixels = reinterpret_cast<const uint32_t*>(surface.view().Row(0));
+          EXPECT_EQ(pixels[0], c.left);
+          EXPECT_EQ(pixels[1], c.right);
+        }
+      }
+    }
+  }
+  // A pixel offset inside the header or past the end places no rows.
+  const uint32_t masks[4] = {0xF800, 0x07E0, 0x001F, 0};
+  std::vector<uint8_t> image = support::EncodeBitfieldsBmp(2, 1, 16, 124, masks, {0, 0xF8, 0xE0, 0x07});
+  for (uint32_t offset : {14u + 100u, uint32_t(image.size()) + 1}) {
+    std::memcpy(&image[10], &offset, 4);
+    EXPECT_EQ(GetDibBits(image.data(), image.size()), nullptr) << offset;
+  }
+}
+
 }  // namespace

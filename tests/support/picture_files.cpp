@@ -155,4 +155,35 @@ std::vector<uint8_t> EncodeBmp(int32_t width, int32_t height, uint16_t bit_count
   return v;
 }
 
+std::vector<uint8_t> EncodeBitfieldsBmp(int32_t width, int32_t height, uint16_t bit_count, uint32_t header_size,
+                                        const uint32_t (&masks)[4], const std::vector<uint8_t>& rows, uint32_t gap) {
+  std::vector<uint8_t> v;
+  const uint32_t table = header_size == 40 ? 12 : 0;
+  const uint32_t offset = 14 + header_size + table + gap;
+  v.push_back('B'), v.push_back('M');
+  Put32(v, offset + uint32_t(rows.size()));
+  Put32(v, 0);
+  Put32(v, offset);
+  Put32(v, header_size);
+  Put32(v, uint32_t(width));
+  Put32(v, uint32_t(height));
+  Put16(v, 1);
+  Put16(v, bit_count);
+  Put32(v, 3);  // BI_BITFIELDS
+  Put32(v, uint32_t(rows.size()));
+  Put32(v, 2834);
+  Put32(v, 2834);
+  Put32(v, 0);
+  Put32(v, 0);
+  for (int i = 0; i < 3; ++i) Put32(v, masks[i]);  // after a 40-byte header, or its bytes 40 to 51
+  if (header_size > 40) {
+    Put32(v, masks[3]);
+    Put32(v, 0x73524742);           // colour space "sRGB"
+    v.resize(14 + header_size, 0);  // end points, gammas and the V5 fields stay 0
+  }
+  v.resize(offset, 0xEE);
+  v.insert(v.end(), rows.begin(), rows.end());
+  return v;
+}
+
 }  // namespace support

@@ -38,4 +38,11 @@ std::vector<uint8_t> EncodeTiff(const TiffRecipe& recipe);
 std::vector<uint8_t> EncodeBmp(int32_t width, int32_t height, uint16_t bit_count, const std::vector<uint32_t>& colors,
                                const std::vector<uint8_t>& rows_bottom_up);
 
+// A BI_BITFIELDS BMP file image of 16 or 32 bits as image tools write them: a 40-byte info
+// header followed by the three masks, or a 108- or 124-byte header that holds the masks (and an
+// alpha mask); gap bytes between the header and the rows, which the file's pixel offset skips.
+std::vector<uint8_t> EncodeBitfieldsBmp(int32_t width, int32_t height, uint16_t bit_count, uint32_t header_size,
+                                        const uint32_t (&masks)[4], const std::vector<uint8_t>& rows_bottom_up,
+                                        uint32_t gap = 0);
+
 }  // namespace support
