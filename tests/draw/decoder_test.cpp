@@ -325,6 +325,56 @@ TEST_F(Decoders, OtherTiffLayoutsGoThroughTheRgbaReader) {
   EXPECT_EQ(Pixel32(dib, 0, 0), 0xFF8040FFu);
 }
 
+// One 3 x 2 RGBA picture with unassociated alpha, stored in strips, in tiles and in planes, in
+// four orientations: every way gives the same pixels, straight alpha, the right way up.
+TEST_F(Decoders, TiffPicturesGiveTheSamePixelsHoweverTheyAreStored) {
+  const uint32_t w = 3, h = 2;
+  auto sample = [](uint32_t x, uint32_t y, int k) {
+    return uint8_t(k == 3 ? 0x40 + 0x30 * (x + y) : 10 * x + 60 * y + k);
+  };
+  struct Storage {
+    const char* name;
+    uint16_t planar;
+    uint32_t tile_size;
+  } storages[] = {
+      {"strips", PLANARCONFIG_CONTIG, 0}, {"tiles", PLANARCONFIG_CONTIG, 16}, {"planes", PLANARCONFIG_SEPARATE, 0}};
+  struct Orientation {
+    uint16_t tag;
+    bool from_bottom, mirrored;
+  } orientations[] = {{ORIENTATION_TOPLEFT, false, false},
+                      {ORIENTATION_BOTLEFT, true, false},
+                      {ORIENTATION_TOPRIGHT, false, true},
+                      {ORIENTATION_BOTRIGHT, true, true}};
+  for (const Storage& storage : storages) {
+    for (const Orientation& o : orientations) {
+      SCOPED_TRACE(testing::Message() << storage.name << ", orientation " << o.tag);
+      auto t = Tiff(w, h, 4, PHOTOMETRIC_RGB);
+      t.alpha = true;
+      t.planar = storage.planar;
+      t.tile_size = storage.tile_size;
+      t.orientation = o.tag;
+      for (int plane = 0; plane < (storage.planar == PLANARCONFIG_SEPARATE ? 4 : 1); ++plane)
+        for (uint32_t y = 0; y < h; ++y)
+          for (uint32_t x = 0; x < w; ++x)
+            for (int k = 0; k < 4; ++k)
+              if (storage.planar != PLANARCONFIG_SEPARATE || k == plane) t.rows.push_back(sample(x, y, k));
+      auto bytes = support::EncodeTiff(t);
+      DibBlock dib = LoadTiffToDib(bytes.data(), bytes.size());
+      ExpectWholeDib(dib);
+      DibSurface surface(32);
+      ASSERT_EQ(surface.CreateFromDib(dib.header(), dib.size(), nullptr, 0), 1);
+      for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+          // The stored pixel that shows at (x, y).
+          const uint32_t fx = o.mirrored ? w - 1 - x : x, fy = o.from_bottom ? h - 1 - y : y;
+          const uint32_t want = uint32_t(sample(fx, fy, 2)) | uint32_t(sample(fx, fy, 1)) << 8 |
+                                uint32_t(sample(fx, fy, 0)) << 16 | uint32_t(sample(fx, fy, 3)) << 24;
+          EXPECT_EQ(reinterpret_cast<const uint32_t*>(surface.view().Row(int32_t(y)))[x], want) << x << "," << y;
+        }
+    }
+  }
+}
+
 TEST_F(Decoders, DamagedTiffGivesNothing) {
   auto s = Tiff(4, 4, 3, PHOTOMETRIC_RGB);
   s.rows.assign(48, 0x33);

@@ -4,6 +4,7 @@
 #include <png.h>
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -107,7 +108,13 @@ std::vector<uint8_t> EncodeTiff(const TiffRecipe& s) {
   TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, s.photometric);
   TIFFSetField(tif, TIFFTAG_COMPRESSION, s.compression);
   TIFFSetField(tif, TIFFTAG_PLANARCONFIG, s.planar);
-  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, s.rows_per_strip ? s.rows_per_strip : s.height);
+  TIFFSetField(tif, TIFFTAG_ORIENTATION, s.orientation);
+  if (s.tile_size) {
+    TIFFSetField(tif, TIFFTAG_TILEWIDTH, s.tile_size);
+    TIFFSetField(tif, TIFFTAG_TILELENGTH, s.tile_size);
+  } else {
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, s.rows_per_strip ? s.rows_per_strip : s.height);
+  }
   if (s.alpha) {
     uint16_t extra = EXTRASAMPLE_UNASSALPHA;
     TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);
@@ -121,6 +128,23 @@ std::vector<uint8_t> EncodeTiff(const TiffRecipe& s) {
   std::vector<uint8_t> data = s.rows;
   uint16_t planes = s.planar == PLANARCONFIG_SEPARATE ? s.samples_per_pixel : 1;
   data.resize(rb * s.height * planes);
+  if (s.tile_size) {  // contiguous samples, whole bytes per pixel
+    const size_t pixel = size_t(samples * s.bits_per_sample / 8), tile_row = s.tile_size * pixel;
+    std::vector<uint8_t> tile(tile_row * s.tile_size);
+    for (uint32_t ty = 0; ty < s.height; ty += s.tile_size)
+      for (uint32_t tx = 0; tx < s.width; tx += s.tile_size) {
+        std::fill(tile.begin(), tile.end(), uint8_t(0));
+        for (uint32_t y = ty; y < std::min(s.height, ty + s.tile_size); ++y)
+          for (uint32_t x = tx; x < std::min(s.width, tx + s.tile_size); ++x)
+            std::memcpy(&tile[(y - ty) * tile_row + (x - tx) * pixel], &data[y * rb + x * pixel], pixel);
+        if (TIFFWriteTile(tif, tile.data(), tx, ty, 0, 0) < 0) {
+          TIFFClose(tif);
+          throw std::runtime_error("tiff write failed");
+        }
+      }
+    TIFFClose(tif);
+    return buffer.bytes;
+  }
   for (uint16_t p = 0; p < planes; ++p)
     for (uint32_t y = 0; y < s.height; ++y)
       if (TIFFWriteScanline(tif, data.data() + (size_t(p) * s.height + y) * rb, y, p) < 0) {

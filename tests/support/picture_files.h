@@ -1,5 +1,5 @@
 // Picture files made in code for the decoder tests: PNG of any colour type and depth (through
-// libpng), TIFF in strips (through libtiff, into memory) and BMP (by hand).
+// libpng), TIFF in strips or tiles (through libtiff, into memory) and BMP (by hand).
 #pragma once
 
 #include <cstdint>
@@ -29,6 +29,8 @@ struct TiffRecipe {
   uint16_t compression = 1;     // COMPRESSION_*
   uint16_t planar = 1;
   bool alpha = false;              // the last sample is unassociated alpha
+  uint16_t orientation = 1;        // ORIENTATION_*
+  uint32_t tile_size = 0;          // 0: strips; else square tiles of this size (a multiple of 16)
   std::vector<uint8_t> rows;       // packed rows, top row first (all planes after another when planar)
   std::vector<uint16_t> colormap;  // red, green, blue arrays after each other
 };
