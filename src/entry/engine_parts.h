@@ -49,6 +49,8 @@ struct EngineParts {
   // The system data's defaults, before the first run reads "save00.dat".
   void (*reset_system_data)() = nullptr;
   void (*brand_screen)() = nullptr;
+  // The remembered 0-based load slot (a load request from the brand screen loads it).
+  int32_t (*get_load_slot)() = nullptr;
   // 0 quit, 1 back to the title, 2 + n load save slot n.
   int32_t (*run_game)(const char* script, int32_t mode) = nullptr;
   void (*release_variable_snapshot)() = nullptr;

@@ -105,14 +105,16 @@ void GameMain() {
 
     GreyRunItems();
     GreyItems({res::kCommandSoundSettings, res::kCommandSystemSettings, res::kCommandPlayerName}, true);
+    int32_t mode = 0;
     try {
       if (parts.brand_screen) parts.brand_screen();
-    } catch (const ScriptException&) {
-      // A menu request during the brand screen (Ctrl+Z has no item to grey) has no run to end.
+    } catch (const ScriptException& e) {
+      // A request during the brand screen has no run to end: a load starts with that load,
+      // anything else with the title.
+      if (e.code == 1 && parts.get_load_slot) mode = 2 + parts.get_load_slot();
     }
     GreyItems({res::kCommandSoundSettings, res::kCommandSystemSettings, res::kCommandPlayerName}, false);
 
-    int32_t mode = 0;
     do {
       GreyRunItems();
       if (mode == 0)

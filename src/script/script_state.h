@@ -172,7 +172,8 @@ class ScriptStateGroup : public List {
   virtual void Prepare();
   // Called when a run ends; nothing in the base.
   virtual void OnRunEnd() {}
-  virtual int32_t OnMessage(int32_t message, intptr_t arg1, intptr_t arg2);
+  // The result is pointer-sized: a message may answer with a pointer.
+  virtual intptr_t OnMessage(int32_t message, intptr_t arg1, intptr_t arg2);
 
   // Compiles text (read up to its first NUL or its end) into this group; name (cut at 79
   // bytes) is shown in error reports. Returns 0; a compile error raises ExceptionHandle.

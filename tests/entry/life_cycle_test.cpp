@@ -241,6 +241,26 @@ TEST_F(LifeCycle, AMenuRequestDuringTheBrandScreenIsDropped) {
   EXPECT_THAT(log, ::testing::Contains("game: run _start.txt 0"));
 }
 
+TEST_F(LifeCycle, ALoadRequestDuringTheBrandScreenStartsWithThatLoad) {
+  struct Case {
+    int32_t code;
+    int32_t first_mode;
+  } cases[] = {{1, 2 + 4}, {0, 0}, {3, 0}};
+  for (const Case& c : cases) {
+    static int32_t code;
+    code = c.code;
+    parts->load_slot = 4;
+    parts->brand_screen = [] { throw ScriptException{code}; };
+    std::vector<int32_t> modes;
+    parts->run_game = [&](const char*, int32_t mode) {
+      modes.push_back(mode);
+      return 0;
+    };
+    EXPECT_EQ(RunProgram(), 0) << c.code;
+    EXPECT_THAT(modes, ElementsAre(c.first_mode)) << c.code;
+  }
+}
+
 TEST_F(LifeCycle, RunLoopWritesItsLineForEachMode) {
   std::vector<int32_t> results = {1, 5, 2, 0};
   std::vector<int32_t> modes;

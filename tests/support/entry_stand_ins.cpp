@@ -118,6 +118,7 @@ EntryStandIns& InstallEntryStandIns() {
     Log("game", "brand screen");
     if (State().brand_screen) State().brand_screen();
   };
+  p.get_load_slot = [] { return State().load_slot; };
   p.run_game = [](const char* script, int32_t mode) -> int32_t {
     Log("game", std::string("run ") + script + " " + std::to_string(mode));
     return State().run_game ? State().run_game(script, mode) : 0;
