@@ -12,7 +12,6 @@
 #include "display/display_device.h"
 #include "draw/screen_objects.h"
 #include "entry/engine_parts.h"
-#include "entry/game_wiring.h"
 #include "entry/win_main.h"
 #include "entry/wiring.h"
 #include "game/game_host.h"
@@ -229,7 +228,6 @@ void GameTest::WriteGame() {
 int GameTest::RunProgram(const std::string& options) {
   WriteGame();
   WireLayers();
-  WireGame();
   SetProcessCommandLine("\"" + InFolder("quoral") + "\"" + (options.empty() ? "" : " " + options));
   return WinMain(nullptr, nullptr, ProcessCommandLine().c_str(), 1);
 }
@@ -237,7 +235,6 @@ int GameTest::RunProgram(const std::string& options) {
 int GameTest::RunInGame(std::function<void()> body, const std::string& options) {
   WriteGame();
   WireLayers();
-  WireGame();
   static std::function<void()>* current = nullptr;
   current = &body;
   g_engine_parts.brand_screen = nullptr;
