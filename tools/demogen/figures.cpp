@@ -3,6 +3,7 @@
 // Everything is drawn in figure space, centred on x 192 with the head around y 170.
 #include "demogen/figures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -403,9 +404,20 @@ void Brow(Pen& pen, const Look& look, float cx, float cy, float tilt, int side) 
 }  // namespace
 
 void DrawBody(Canvas& c, Who who, Outfit outfit, const Affine& place) {
-  // Drawn on a layer first, so that the whole figure gets one dark outline around it.
-  Canvas layer(c.width(), c.height());
-  Pen pen{layer, place};
+  // Drawn on a layer just around the figure first, so that the whole figure gets one dark
+  // outline around it.
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+  for (Point corner : {Point{-20, -20}, Point{kFigureWidth + 20, -20}, Point{-20, kFigureHeight + 20},
+                       Point{kFigureWidth + 20, kFigureHeight + 20}}) {
+    Point p = place.Apply(corner);
+    x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+  }
+  const int lx = std::max(0, int(x0)), ly = std::max(0, int(y0));
+  const int lw = std::min(c.width(), int(x1) + 1) - lx, lh = std::min(c.height(), int(y1) + 1) - ly;
+  if (lw <= 0 || lh <= 0) return;
+  Canvas layer(lw, lh);
+  const Affine local = place.Then(Affine::Translate(-float(lx), -float(ly)));
+  Pen pen{layer, local};
   const Look look = LookOf(who);
   BackHair(pen, who, look);
   Arms(pen, look, outfit == Outfit::kYukata ? 4 : 0);
@@ -423,13 +435,13 @@ void DrawBody(Canvas& c, Who who, Outfit outfit, const Affine& place) {
   Head(pen, look);
   FrontHair(pen, who, look);
   Mask silhouette;
-  silhouette.width = layer.width(), silhouette.height = layer.height();
-  silhouette.cover.resize(size_t(layer.width()) * layer.height());
-  for (int y = 0; y < layer.height(); ++y)
-    for (int x = 0; x < layer.width(); ++x) silhouette.cover[size_t(y) * layer.width() + x] = layer.At(x, y)[3];
+  silhouette.x = lx, silhouette.y = ly, silhouette.width = lw, silhouette.height = lh;
+  silhouette.cover.resize(size_t(lw) * lh);
+  for (int y = 0; y < lh; ++y)
+    for (int x = 0; x < lw; ++x) silhouette.cover[size_t(y) * lw + x] = layer.At(x, y)[3];
   const float scale = std::sqrt(place.a * place.a + place.b * place.b);
   c.Fill(Spread(silhouette, scale > 0.6f ? 2 : 1), Mix(look.hair, Rgb(0x000000), 0.45f), 0.85f);
-  c.Draw(layer);
+  c.Draw(layer, lx, ly);
 }
 
 void DrawHead(Canvas& c, Who who, const Affine& place) {

@@ -7,6 +7,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -60,21 +61,28 @@ int main(int argc, char** argv) {
     const auto start = std::chrono::steady_clock::now();
     const std::filesystem::path output = argv[2];
     std::filesystem::create_directories(output);
+    // Three independent parts at once: the sounds, the figures, and everything that letters
+    // (the one font renderer stays on this thread).
+    auto sounds = std::async(std::launch::async, [] {
+      std::vector<demogen::Asset> sound = demogen::MakeMusic();
+      Append(sound, demogen::MakeVoices());
+      Append(sound, demogen::MakeEffects());
+      return sound;
+    });
+    auto figures = std::async(std::launch::async, [] {
+      std::vector<demogen::Asset> pictures = demogen::MakeCharacters();
+      Append(pictures, demogen::MakeEvents());
+      return pictures;
+    });
     demogen::Lettering lettering;
-
     std::vector<demogen::Asset> system;
     system.push_back(demogen::MakeSystemPicture(lettering));
     Append(system, demogen::MakeInterfaceSounds());
-
     std::vector<demogen::Asset> script = demogen::ConvertScripts((std::filesystem::path(argv[1]) / "script").string());
     Append(script, demogen::MakeScreens(lettering));
     Append(script, demogen::MakeBackgrounds(lettering));
-    Append(script, demogen::MakeCharacters());
-    Append(script, demogen::MakeEvents());
-
-    std::vector<demogen::Asset> sound = demogen::MakeMusic();
-    Append(sound, demogen::MakeVoices());
-    Append(sound, demogen::MakeEffects());
+    Append(script, figures.get());
+    std::vector<demogen::Asset> sound = sounds.get();
 
     Pack(output, "system.saf", std::move(system));
     Pack(output, "script.saf", std::move(script));

@@ -3,6 +3,7 @@
 // three formant filters, with the speaker's pitch falling through the phrase ("?" rises at
 // the end, "!" lifts the last word, "," is a breath). Midori (A) speaks low and slow,
 // Chinatsu (B) higher and quicker. "A017" is the short one the sound dialog's test plays.
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -24,6 +25,13 @@ struct Speaker {
   float formants;  // scale of the vowel formants
   float lively;    // pitch movement
 };
+
+// 1 / h^1.1 for the harmonics of the voice source.
+const std::array<float, 32> kHarmonicGain = [] {
+  std::array<float, 32> g{};
+  for (int h = 1; h < 32; ++h) g[size_t(h)] = 1.0f / std::pow(float(h), 1.1f);
+  return g;
+}();
 
 constexpr Speaker kMidori{215, 0.135f, 1.1f, 0.5f};
 constexpr Speaker kChinatsu{275, 0.11f, 1.16f, 1.0f};
@@ -125,8 +133,14 @@ Mono Speak(const Speaker& who, const std::string& text, uint64_t seed) {
       float goal = base * std::pow(2.0f, m.lift * u * u);
       pitch += (goal - pitch) * 0.002f;
       phase += kTau * pitch / kRate;
-      float source = 0;
-      for (int h = 1; h * pitch < 4200; ++h) source += float(std::sin(phase * h)) / std::pow(float(h), 1.1f);
+      // The harmonics below 4.2 kHz, each 1/h^1.1 as strong, by the sine recurrence.
+      const float s1 = float(std::sin(phase)), twice_cos = 2 * float(std::cos(phase));
+      float previous = 0, current_sine = s1, source = 0;
+      for (int h = 1; float(h) * pitch < 4200; ++h) {
+        source += current_sine * kHarmonicGain[std::min(h, 31)];
+        float next = twice_cos * current_sine - previous;
+        previous = current_sine, current_sine = next;
+      }
       float voiced = t < onset ? (unvoiced ? 0.0f : nasal ? 0.35f : 0.5f) : 1.0f;
       float env = std::min(1.0f, u / 0.12f) * std::min(1.0f, (1 - u) / 0.2f);
       if (nasal && t < onset) hz1 = 260, hz2 = 1100;
