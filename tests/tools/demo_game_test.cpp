@@ -209,6 +209,66 @@ TEST_F(DemoGameTest, EveryFixedNameTheGameReadsIsInTheArchives) {
   EXPECT_TRUE(sound_->Has("se/SE_A01.ogg"));   // the sound dialog's effect test
 }
 
+struct Rect {
+  int left, top, right, bottom;
+  bool Holds(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+};
+
+TEST_F(DemoGameTest, TheSystemPictureDrawsOnlyInsideTheRectanglesTheGameCutsFromIt) {
+  const std::vector<uint8_t>& png = system_->Get("SYSTEM.png");
+  DibBlock dib = DecodePNG(png.data(), png.size());
+  ASSERT_TRUE(dib);
+  const int width = dib.header()->width, height = dib.header()->height;
+  // Bottom-up rows of blue, green, red, alpha.
+  auto alpha = [&](int x, int y) { return dib.bits()[(size_t(height - 1 - y) * width + size_t(x)) * 4 + 3]; };
+  const Rect pieces[] = {
+      {0, 16, 128, 32},      // the two wait cursors, four frames each
+      {0, 40, 800, 240},     // the message frame
+      {72, 240, 656, 364},   // the choice panels for one, two and three choices
+      {0, 240, 32, 808},     // the backlog's scroll track
+      {32, 240, 56, 272},    // its thumb
+      {752, 288, 800, 408},  // the five window buttons
+      {752, 408, 776, 432},  // the page icon
+  };
+  int stray = 0;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (!alpha(x, y)) continue;
+      bool inside = false;
+      for (const Rect& r : pieces) inside = inside || r.Holds(x, y);
+      if (!inside && stray++ < 5) ADD_FAILURE() << "drawn outside every piece at " << x << ", " << y;
+    }
+  }
+  EXPECT_EQ(stray, 0);
+  auto drawn = [&](const Rect& r) {
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = r.left; x < r.right; ++x) n += alpha(x, y) != 0;
+    return n;
+  };
+  for (int frame = 0; frame < 8; ++frame) EXPECT_GT(drawn({frame * 16, 16, frame * 16 + 16, 32}), 0) << frame;
+  for (int button = 0; button < 5; ++button)
+    EXPECT_GT(drawn({752, 288 + button * 24, 800, 312 + button * 24}), 0) << button;
+  EXPECT_GT(drawn({752, 408, 776, 432}), 0);
+  EXPECT_GT(drawn({32, 240, 56, 272}), 0);
+  // Each cut of the choice panels (to 280, 322, 364) ends on a whole pill: the rows between
+  // the pills stay empty, and each pill has its own pixels.
+  for (int pill = 0; pill < 3; ++pill) EXPECT_GT(drawn({72, 240 + pill * 42, 656, 280 + pill * 42}), 0) << pill;
+  EXPECT_EQ(drawn({72, 280, 656, 282}), 0);
+  EXPECT_EQ(drawn({72, 322, 656, 324}), 0);
+  // The message frame is white where it is drawn: the game keeps only the bits of the
+  // player's base colour from it.
+  for (int y = 40; y < 240; ++y) {
+    for (int x = 0; x < 800; ++x) {
+      const uint8_t* p = dib.bits() + (size_t(height - 1 - y) * width + size_t(x)) * 4;
+      if (p[3] && (p[0] != 0xFF || p[1] != 0xFF || p[2] != 0xFF)) {
+        ADD_FAILURE() << "the message frame is not white at " << x << ", " << y;
+        return;
+      }
+    }
+  }
+}
+
 struct PictureSize {
   const char* name;
   int32_t width, height;

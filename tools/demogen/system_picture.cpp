@@ -24,20 +24,21 @@ void Halo(Canvas& c, const Path& shape, float radius, float strength) {
 
 // Wait cursors: cursor 0 a leaf-green triangle that bobs, cursor 1 a dot that breathes.
 void WaitCursors(Canvas& c) {
-  const float bob[4] = {0, 1.5f, 3, 1.5f};
+  // Each frame keeps its halo inside its own 16 x 16 cell.
+  const float bob[4] = {0, 1, 2, 1};
   for (int f = 0; f < 4; ++f) {
     float x = float(f * 16), y = 16 + bob[f];
     Path tri;
-    tri.Polygon({{x + 3, y + 4}, {x + 13, y + 4}, {x + 8, y + 11}});
-    Halo(c, tri, 2, 0.7f);
-    FillPath(c, tri, Paint::Linear(0, y + 4, 0, y + 11, {{{0, Rgb(0xFFFFFF)}, {1, kLeafLight}}}));
+    tri.Polygon({{x + 3.5f, y + 3}, {x + 12.5f, y + 3}, {x + 8, y + 9}});
+    Halo(c, tri, 1.5f, 0.7f);
+    FillPath(c, tri, Paint::Linear(0, y + 3, 0, y + 9, {{{0, Rgb(0xFFFFFF)}, {1, kLeafLight}}}));
   }
-  const float radius[4] = {2.5f, 3.5f, 4.5f, 3.5f}, glow[4] = {0.5f, 0.75f, 1, 0.75f};
+  const float radius[4] = {2, 3, 4, 3}, glow[4] = {0.5f, 0.75f, 1, 0.75f};
   for (int f = 0; f < 4; ++f) {
     float cx = float(64 + f * 16) + 8, cy = 24;
     Path dot;
     dot.Circle(cx, cy, radius[f]);
-    Halo(c, dot, 2, 0.6f);
+    Halo(c, dot, 1.5f, 0.6f);
     FillPath(c, dot, Paint::Radial(cx - 1, cy - 1, radius[f] + 1, {{{0, Rgb(0xFFFFFF)}, {1, kLeafLight}}}), glow[f]);
   }
 }
