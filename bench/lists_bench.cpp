@@ -5,7 +5,7 @@
 #include <iterator>
 #include <list>
 
-#include "app/base/list.h"
+#include "base/list.h"
 
 namespace {
 

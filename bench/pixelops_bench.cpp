@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "draw/pixel/dib_surface.h"
-#include "pixelops/pixel_ops.h"
+#include "pixel/dib_surface.h"
+#include "pixel/ops/pixel_ops.h"
 #include "platform/cpu.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "draw/pixel/dib_surface.h"
-#include "draw/pixel/font.h"
+#include "pixel/dib_surface.h"
+#include "pixel/font.h"
 #include "platform/backend.h"
 #include "platform/sjis.h"
 #include "platform/text.h"
@@ -28,7 +28,7 @@ std::vector<std::string> GlyphTexts() {
 }
 
 void Pass(benchmark::State& state, bool cached) {
-  plat::SelectBackend(plat::Backend::Headless);
+  plat::SelectBackend(plat::Backend::kHeadless);
   DibSurface surface(32);
   surface.Create(64, -64);
   Font font;

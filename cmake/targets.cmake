@@ -3,13 +3,18 @@
 # The leak suppressions for system libraries, compiled into every test program.
 set(QUORAL_SANITIZER_DEFAULTS ${PROJECT_SOURCE_DIR}/tests/sanitizer_defaults.cpp)
 
-# quoral_library(NAME DIRS dir... DEPS target...): a static library of every .cpp in the dirs.
+# quoral_library(NAME DIRS dir... [EXCLUDE file...] DEPS target...): a static library of every
+# .cpp in the dirs except the files excluded.
 function(quoral_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE;DEPS" ${ARGN})
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp)
     list(APPEND sources ${found})
+  endforeach()
+  foreach(file IN LISTS ARG_EXCLUDE)
+    get_filename_component(excluded ${file} ABSOLUTE)
+    list(REMOVE_ITEM sources ${excluded})
   endforeach()
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "app/base/exception.h"
 #include "archive/archive_format.h"
+#include "base/exception.h"
 #include "platform/byte_reader.h"
 #include "platform/sjis.h"
 

@@ -1,8 +1,8 @@
 // The start-up choice of the resource sources.
 #include "archive/source_choice.h"
 
-#include "app/base/runtime.h"
-#include "app/base/settings.h"
+#include "base/runtime.h"
+#include "base/settings.h"
 
 ResourceSources OpenResourceSources(const std::string& folder) {
   ResourceSources out;

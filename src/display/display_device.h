@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/base/exception.h"
+#include "base/exception.h"
 #include "platform/display.h"
 
 constexpr int32_t kMaxDisplayModes = 1024;
@@ -29,9 +29,9 @@ extern DisplayDriverEntry g_display_drivers[kMaxDisplayDrivers];
 extern int32_t g_display_driver_count;
 extern const uint8_t* g_chosen_driver_guid;  // null: the primary display driver
 
-// The driver-selection dialog, filled at start by the shell (ShowDriverSelectDialog): the
-// chosen index into the descriptions, or -1 when cancelled. Left empty, the first driver is
-// taken.
+// The driver-selection dialog (the shell's ShowDriverSelectDialog, filled in by the program's
+// wiring at start): the chosen index into the descriptions, or -1 when cancelled. Left empty,
+// the first driver is taken.
 using DriverChooser = int32_t (*)(const std::vector<std::string>& descriptions);
 extern DriverChooser g_driver_chooser;
 
@@ -60,7 +60,7 @@ class DisplayDevice {
   void SetFullScreen(int32_t full_screen);
   // Clipper, back surface, primary surface, display object, in that order.
   void ReleaseAll();
-  void ClearBackBuffer(uint32_t colour);
+  void ClearBackBuffer(uint32_t color);
   void Suspend() { suspended_ = 1; }
   void Resume() { suspended_ = 0; }
 

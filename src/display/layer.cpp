@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "app/base/rect.h"
+#include "base/rect.h"
 #include "display/surface16.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/base/rect.h"
+#include "base/rect.h"
 #include "blit16/blit_params.h"
-#include "display/scene/transform_node.h"
+#include "scene/transform_node.h"
 
 class Surface16;
 

@@ -2,9 +2,9 @@
 // tasks, presentation), its release and its messages.
 #include "display/screen.h"
 
-#include "app/base/act.h"
-#include "app/base/input.h"
-#include "app/base/rect.h"
+#include "base/act.h"
+#include "base/input.h"
+#include "base/rect.h"
 #include "display/dc_copy.h"
 #include "display/display_device.h"
 

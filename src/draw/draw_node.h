@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/base/rect.h"
-#include "draw/pixel/dib_surface.h"
-#include "draw/pixel/draw_params.h"
+#include "base/rect.h"
+#include "pixel/dib_surface.h"
+#include "pixel/draw_params.h"
 
 class DirtyTileMap;
 

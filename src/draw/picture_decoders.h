@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "draw/pixel/dib_view.h"
+#include "pixel/dib_view.h"
 
 class Source;
 namespace plat {

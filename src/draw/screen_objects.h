@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "display/scene/transform_node.h"
 #include "draw/draw_node.h"
 #include "draw/tiled_present.h"
+#include "scene/transform_node.h"
 
 // Messages of the drawable links.
 enum DrawLinkMessage : uint32_t {

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "draw/pixel/dib_surface.h"
-#include "draw/pixel/environment.h"
-#include "draw/pixel/font.h"
+#include "pixel/dib_surface.h"
+#include "pixel/environment.h"
+#include "pixel/font.h"
 #include "platform/gdi.h"
 #include "platform/text.h"
 

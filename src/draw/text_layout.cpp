@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "draw/pixel/dib_surface.h"
+#include "pixel/dib_surface.h"
 #include "platform/gdi.h"
 
 namespace {

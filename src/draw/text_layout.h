@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/base/rect.h"
+#include "base/rect.h"
 
 class DibSurface;
 

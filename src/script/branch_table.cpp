@@ -2,8 +2,8 @@
 // script variables.
 #include <cctype>
 
-#include "app/base/exception.h"
-#include "app/base/runtime.h"
+#include "base/exception.h"
+#include "base/runtime.h"
 #include "platform/sjis.h"
 #include "script/script_error.h"
 #include "script/script_state.h"
@@ -113,7 +113,8 @@ ScriptState* ScriptStateGroup::SelectBranch(int32_t n) {
     for (const BranchRecord::Condition& c : record->conditions) all = all && Holds(c);
     if (all) return find(record->label);
   }
-  // A number outside the table has no default: it reports the missing (empty) label.
+  // The default of number n; a negative n counts from the end (-1 is the twentieth). A number
+  // outside -20..19 has no default and reports the missing (empty) label.
   OwnedListNode* entry = branch_defaults.At(n);
   return find(entry ? static_cast<const BranchDefault*>(entry)->label : std::string());
 }

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/base/runtime.h"
+#include "base/runtime.h"
 #include "platform/sjis.h"
 #include "script/grammar.h"
 #include "script/parse_support.h"

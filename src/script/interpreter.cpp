@@ -5,17 +5,17 @@
 
 #include <cctype>
 
-#include "app/base/act.h"
-#include "app/base/exception.h"
-#include "app/base/input.h"
-#include "app/base/runtime.h"
-#include "app/shell/frame_step.h"
+#include "base/act.h"
+#include "base/exception.h"
+#include "base/input.h"
+#include "base/runtime.h"
 #include "platform/sjis.h"
 #include "script/debug_window.h"
 #include "script/name_sets.h"
 #include "script/script_error.h"
 #include "script/script_state.h"
 #include "script/variables.h"
+#include "shell/frame_step.h"
 
 int32_t CurrentPage = 0;
 int32_t SceneReplayMode = 0;

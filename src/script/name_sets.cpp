@@ -3,7 +3,7 @@
 
 #include <strings.h>
 
-#include "app/base/runtime.h"
+#include "base/runtime.h"
 #include "platform/sjis.h"
 
 StringSet g_seen_images;

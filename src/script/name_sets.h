@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/base/list.h"
+#include "base/list.h"
 
 struct StringSetEntry : OwnedListNode {
   explicit StringSetEntry(std::string_view name) : name(name) {}

@@ -3,7 +3,7 @@
 
 #include <cstdarg>
 
-#include "app/base/runtime.h"
+#include "base/runtime.h"
 #include "platform/sjis.h"
 
 TextScript::ScriptError2& FormatScriptError2(TextScript::ScriptError2& record, int32_t line, const char* format, ...) {

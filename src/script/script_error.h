@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "app/base/exception.h"
+#include "base/exception.h"
 
 namespace TextScript {
 

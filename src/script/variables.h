@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/base/list.h"
+#include "base/list.h"
 
 struct ScriptVariable : ListNode {
   ScriptVariable(int32_t type, std::string_view name, int32_t value) : type(type), name(name), value(value) {}

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <memory>
 
-#include "app/base/runtime.h"
+#include "base/runtime.h"
 #include "platform/thread.h"
 #include "platform/time.h"
 #include "sound/midi_player.h"

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "app/base/runtime.h"
+#include "base/runtime.h"
 #include "platform/byte_reader.h"
 #include "sound/sound_device.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/base/exception.h"
 #include "archive/archive_format.h"
+#include "base/exception.h"
 
 namespace archive_test {
 

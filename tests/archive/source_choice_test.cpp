@@ -1,8 +1,8 @@
 // The start-up choice between archives and loose folders, here or in "../data/".
 #include "archive/source_choice.h"
 
-#include "app/base/settings.h"
 #include "archive_test_util.h"
+#include "base/settings.h"
 #include "platform/files.h"
 #include "support/archive_builder.h"
 #include "support/harness.h"

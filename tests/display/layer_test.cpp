@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/base/input.h"
+#include "base/input.h"
 #include "blit16/blit_tables.h"
 #include "display/display_device.h"
 #include "display/screen.h"

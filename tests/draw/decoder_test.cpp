@@ -9,7 +9,7 @@
 
 #include "archive/source.h"
 #include "draw/picture_decoders.h"
-#include "draw/pixel/dib_surface.h"
+#include "pixel/dib_surface.h"
 #include "platform/call_log.h"
 #include "platform/gdi.h"
 #include "platform/headless/headless.h"

@@ -3,13 +3,13 @@
 
 #include <fstream>
 
-#include "app/base/settings.h"
-#include "app/shell/app_state.h"
-#include "app/shell/frame_step.h"
-#include "app/win_main.h"
+#include "base/settings.h"
+#include "entry/win_main.h"
 #include "platform/headless/audio_control.h"
 #include "platform/headless/headless.h"
 #include "platform/profile.h"
+#include "shell/app_state.h"
+#include "shell/frame_step.h"
 #include "sound/sound_device.h"
 #include "support/archive_builder.h"
 

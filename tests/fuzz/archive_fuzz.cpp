@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/base/exception.h"
 #include "archive/archive.h"
 #include "archive/stream.h"
+#include "base/exception.h"
 #include "platform/files.h"
 #include "saftool/saf_writer.h"
 

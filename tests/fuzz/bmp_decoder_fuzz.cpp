@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "draw/picture_decoders.h"
-#include "draw/pixel/dib_surface.h"
+#include "pixel/dib_surface.h"
 #include "platform/gdi.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/base/exception.h"
+#include "base/exception.h"
 #include "script/script_error.h"
 #include "script/script_state.h"
 #include "script/variables.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/base/command_line.h"
+#include "base/command_line.h"
 #include "platform/call_log.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/base/runtime.h"
+#include "base/runtime.h"
 #include "platform/files.h"
 #include "platform/sjis.h"
 

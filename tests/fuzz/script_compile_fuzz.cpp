@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/base/exception.h"
+#include "base/exception.h"
 #include "script/script_error.h"
 #include "script/script_state.h"
 #include "script/variables.h"

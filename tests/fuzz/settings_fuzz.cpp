@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/base/settings.h"
+#include "base/settings.h"
 #include "platform/profile.h"
 
 namespace {

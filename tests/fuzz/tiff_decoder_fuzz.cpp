@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "draw/picture_decoders.h"
-#include "draw/pixel/dib_surface.h"
+#include "pixel/dib_surface.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DibBlock dib = LoadTiffToDib(data, size);

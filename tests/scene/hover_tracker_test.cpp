@@ -1,19 +1,17 @@
 // Hover tracking: the sequence of hits, moves and keyboard selections, and local coordinates.
-#include "display/scene/hover_tracker.h"
+#include "scene/hover_tracker.h"
 
 #include <gtest/gtest.h>
 
-#include "display/scene/transform_node.h"
+#include "base/input.h"
+#include "scene/transform_node.h"
 
 namespace {
 
-bool mouse_moved = false;
-
+// The tracker reads the input's moved flag of the last poll.
 struct HoverTrackerWithInput : testing::Test {
-  void SetUp() override {
-    SetHoverMouseMovedQuery([] { return mouse_moved; });
-  }
-  void TearDown() override { SetHoverMouseMovedQuery(nullptr); }
+  void SetUp() override { g_input.moved = 0; }
+  void TearDown() override { g_input.moved = 0; }
 };
 
 const Rect kRects[] = {{0, 0, 9, 9}, {20, 0, 29, 9}, {40, 0, 49, 9}, {60, 0, 69, 9}};
@@ -48,7 +46,7 @@ TEST_F(HoverTrackerWithInput, SequenceTable) {
   for (const Step& s : steps) {
     SCOPED_TRACE("step " + std::to_string(n++));
     if (s.set_current != -9) t.current = s.set_current;
-    mouse_moved = s.moved;
+    g_input.moved = s.moved ? 1 : 0;
     EXPECT_EQ(t.Update(kRects, 4, s.x, s.y, nullptr), s.current);
     EXPECT_EQ(t.current, s.current);
     EXPECT_EQ(t.previous, s.previous);
@@ -65,7 +63,7 @@ TEST_F(HoverTrackerWithInput, SequenceTable) {
 TEST_F(HoverTrackerWithInput, OverlapAndLocalSpace) {
   const Rect overlap[] = {{0, 0, 10, 10}, {5, 5, 20, 20}};
   HoverTracker t;
-  mouse_moved = true;
+  g_input.moved = 1;
   EXPECT_EQ(t.Update(overlap, 2, 7, 7, nullptr), 0);  // the earlier rectangle wins
   EXPECT_EQ(t.Update(overlap, 2, 15, 15, nullptr), 1);
 

@@ -1,6 +1,6 @@
 // Scene nodes: the ring of children, focus, routing, counting, close and destroy order, and the
 // mends for nodes that move between containers or are deleted while linked.
-#include "display/scene/node.h"
+#include "scene/node.h"
 
 #include <gtest/gtest.h>
 

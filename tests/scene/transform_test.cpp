@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "display/scene/transform_node.h"
+#include "scene/transform_node.h"
 
 namespace {
 

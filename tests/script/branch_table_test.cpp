@@ -1,7 +1,7 @@
 // The branch table: reading "iv.txt" and choosing the label from the variables.
 #include <gtest/gtest.h>
 
-#include "app/base/exception.h"
+#include "base/exception.h"
 #include "platform/headless/headless.h"
 #include "script/script_error.h"
 #include "script/script_state.h"

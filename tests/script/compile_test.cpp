@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/base/exception.h"
+#include "base/exception.h"
 #include "platform/headless/headless.h"
 #include "script/script_state.h"
 #include "script/variables.h"

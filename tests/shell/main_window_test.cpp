@@ -1,19 +1,24 @@
 // The main window on the headless backend: the menu command table, the close question,
-// activation, the full-screen bar rule and the switch between window and full screen.
+// activation, the full-screen bar rule and the switch between window and full screen. The frame
+// step's requests and input are read back from their state; the hooks into the layers above
+// record their calls.
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/base/settings.h"
-#include "app/shell/app.h"
-#include "app/shell/shell_hooks.h"
+#include "base/input.h"
+#include "base/settings.h"
 #include "platform/call_log.h"
+#include "platform/headless/input_control.h"
 #include "platform/menu.h"
 #include "platform/message_box.h"
 #include "platform/sjis.h"
 #include "resources/resources.h"
+#include "shell/app.h"
+#include "shell/frame_step.h"
+#include "shell/shell_hooks.h"
 #include "support/harness.h"
 
 namespace {
@@ -26,14 +31,6 @@ void Record(const std::string& what) { g_calls.push_back(what); }
 
 void FillHooks() {
   g_shell_hooks = {};
-  g_shell_hooks.set_quit_requested = [] { Record("quit"); };
-  g_shell_hooks.set_menu_request = [](int32_t r) { Record("request " + std::to_string(r)); };
-  g_shell_hooks.set_app_active = [](int32_t a) { Record("active " + std::to_string(a)); };
-  g_shell_hooks.set_skip_counters = [](int32_t r, int32_t c) {
-    Record("skip " + std::to_string(r) + " " + std::to_string(c));
-  };
-  g_shell_hooks.acquire_input = [] { Record("acquire"); };
-  g_shell_hooks.inject_input = [](uintptr_t ch, intptr_t) { Record("char " + std::to_string(ch)); };
   g_shell_hooks.restore_lost_surfaces = [] { Record("restore surfaces"); };
   g_shell_hooks.repaint_window_object = [] { Record("repaint"); };
   g_shell_hooks.save_load_dialog = [](int32_t mode) {
@@ -85,6 +82,10 @@ class MainWindowTest : public support::EngineTest {
     g_calls.clear();
     g_dialog_answer = -1;
     g_settings = ProcessSettings{};
+    QuitRequested = MenuRequest = 0;
+    AppActive = 1;
+    SkipReload = SkipCounter = -1;
+    g_input.char_pending = false;
     FillHooks();
     InitWindowSystem(nullptr);
     app = new App;
@@ -131,7 +132,7 @@ TEST_F(MainWindowTest, TheWindowHasItsClassCaptionMenuAndProgramWideSize) {
   EXPECT_EQ(plat::MenuItemText(menu, 2), SJIS(u8"デバッグ"));
   EXPECT_EQ(app->window_class().style, plat::kCsHRedraw | plat::kCsVRedraw | plat::kCsOwnDc);
   EXPECT_EQ(app->window_class().background, plat::kBlackBrush);
-  EXPECT_EQ(app->window_class().icon, 103);
+  EXPECT_EQ(app->window_class().icon, res::kMainIcon);
   EXPECT_EQ(plat::ClientFramebuffer(main).width, 800);
 }
 
@@ -140,16 +141,20 @@ TEST_F(MainWindowTest, DrawSpeedCommandsSetRadioSkipValuesAndSkipFrame) {
   struct Case {
     uint32_t id;
     int32_t skip, skip_frame;
-  } cases[] = {{40005, 1, 2}, {40006, 3, 4}, {40007, 7, 8}, {40008, 15, 16}, {40009, 0, 0}, {40004, 0, 1}};
+  } cases[] = {{res::kCommandDrawSpeed2x, 1, 2},   {res::kCommandDrawSpeed4x, 3, 4},
+               {res::kCommandDrawSpeed8x, 7, 8},   {res::kCommandDrawSpeed16x, 15, 16},
+               {res::kCommandDrawSpeedAuto, 0, 0}, {res::kCommandDrawSpeedNormal, 0, 1}};
   for (const Case& c : cases) {
     g_calls.clear();
     Command(c.id);
-    for (uint32_t id = 40004; id <= 40009; ++id)
+    for (uint32_t id = res::kCommandDrawSpeedNormal; id <= res::kCommandDrawSpeedAuto; ++id)
       EXPECT_EQ(plat::GetMenuState(menu, id), id == c.id ? uint32_t(plat::kMfChecked) : 0u) << c.id << " " << id;
     EXPECT_EQ(screen.reload, c.skip);
     EXPECT_EQ(screen.counter, c.skip);
     EXPECT_EQ(g_settings.SkipFrame, c.skip_frame);
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"skip " + std::to_string(c.skip) + " " + std::to_string(c.skip)}));
+    EXPECT_EQ(SkipReload, c.skip);
+    EXPECT_EQ(SkipCounter, c.skip);
+    EXPECT_TRUE(g_calls.empty());
   }
 }
 
@@ -157,11 +162,17 @@ TEST_F(MainWindowTest, MessageSpeedCommandsSetRadioAndTheGamesValues) {
   struct Case {
     uint32_t id, first, last;
     std::string call;
-  } cases[] = {{40017, 40017, 40020, "wait 3"},         {40018, 40017, 40020, "wait 2"},
-               {40019, 40017, 40020, "wait 1"},         {40020, 40017, 40020, "wait 0"},
-               {40021, 40021, 40025, "message skip 0"}, {40022, 40021, 40025, "message skip 4"},
-               {40023, 40021, 40025, "message skip 3"}, {40024, 40021, 40025, "message skip 2"},
-               {40025, 40021, 40025, "message skip 1"}};
+  } cases[] = {
+      {res::kCommandMessageWaitSlow, res::kCommandMessageWaitSlow, res::kCommandMessageWaitFastest, "wait 3"},
+      {res::kCommandMessageWaitNormal, res::kCommandMessageWaitSlow, res::kCommandMessageWaitFastest, "wait 2"},
+      {res::kCommandMessageWaitFast, res::kCommandMessageWaitSlow, res::kCommandMessageWaitFastest, "wait 1"},
+      {res::kCommandMessageWaitFastest, res::kCommandMessageWaitSlow, res::kCommandMessageWaitFastest, "wait 0"},
+      {res::kCommandMessageSkipOff, res::kCommandMessageSkipOff, res::kCommandMessageSkipFastest, "message skip 0"},
+      {res::kCommandMessageSkipSlow, res::kCommandMessageSkipOff, res::kCommandMessageSkipFastest, "message skip 4"},
+      {res::kCommandMessageSkipNormal, res::kCommandMessageSkipOff, res::kCommandMessageSkipFastest, "message skip 3"},
+      {res::kCommandMessageSkipFast, res::kCommandMessageSkipOff, res::kCommandMessageSkipFastest, "message skip 2"},
+      {res::kCommandMessageSkipFastest, res::kCommandMessageSkipOff, res::kCommandMessageSkipFastest,
+       "message skip 1"}};
   for (const Case& c : cases) {
     g_calls.clear();
     Command(c.id);
@@ -169,31 +180,36 @@ TEST_F(MainWindowTest, MessageSpeedCommandsSetRadioAndTheGamesValues) {
     for (uint32_t id = c.first; id <= c.last; ++id)
       EXPECT_EQ(plat::GetMenuState(menu, id) == plat::kMfChecked, id == c.id) << c.id;
   }
-  EXPECT_EQ(plat::GetMenuState(menu, 40020), uint32_t(plat::kMfChecked));  // each group keeps its own mark
+  EXPECT_EQ(plat::GetMenuState(menu, res::kCommandMessageWaitFastest),
+            uint32_t(plat::kMfChecked));  // each group keeps its own mark
 }
 
 TEST_F(MainWindowTest, RequestAndDialogCommandsReachTheirHooks) {
-  Command(40003);
-  Command(40014);
-  Command(40027);
-  Command(40028);
-  Command(40029);
-  EXPECT_EQ(g_calls,
-            (std::vector<std::string>{"request 1", "flag dialog", "sound dialog", "system dialog", "name dialog"}));
+  Command(res::kCommandBackToTitle);
+  EXPECT_EQ(MenuRequest, 1);
+  Command(res::kCommandShowFlags);
+  Command(res::kCommandSoundSettings);
+  Command(res::kCommandSystemSettings);
+  Command(res::kCommandPlayerName);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"flag dialog", "sound dialog", "system dialog", "name dialog"}));
   g_shell_hooks = {};
   for (uint32_t id : {40003u, 40010u, 40011u, 40014u, 40027u, 40028u, 40029u}) Command(id);  // empty: nothing
 }
 
 TEST_F(MainWindowTest, SaveShowsItsBoxOnlyForASlotAndLoadRequestsTheChosenSlot) {
-  Command(40010);  // cancelled
+  Command(res::kCommandSave);  // cancelled
   g_dialog_answer = 4;
   person.AnswersMessageBox(plat::kIdOk, "セーブしました");
-  Command(40010);
-  Command(40011);
+  Command(res::kCommandSave);
+  EXPECT_EQ(MenuRequest, 0);
+  Command(res::kCommandLoad);
+  EXPECT_EQ(MenuRequest, 2);
+  MenuRequest = 0;
   g_dialog_answer = -1;
-  Command(40011);  // cancelled: nothing
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"save/load 0", "save/load 0", "save/load 1", "load slot 4", "request 2",
-                                               "save/load 1"}));
+  Command(res::kCommandLoad);  // cancelled: nothing
+  EXPECT_EQ(MenuRequest, 0);
+  EXPECT_EQ(g_calls,
+            (std::vector<std::string>{"save/load 0", "save/load 0", "save/load 1", "load slot 4", "save/load 1"}));
 }
 
 TEST_F(MainWindowTest, RewindAsksButNeverEndsTheRun) {
@@ -203,16 +219,17 @@ TEST_F(MainWindowTest, RewindAsksButNeverEndsTheRun) {
   person.AnswersMessageBox(plat::kIdNo, "確認");
   person.PressesWindowKey('Z', plat::kModCtrl);
   Pump();
-  EXPECT_TRUE(g_calls.empty());  // no MenuRequest 3
+  EXPECT_EQ(MenuRequest, 0);  // no MenuRequest 3
+  EXPECT_TRUE(g_calls.empty());
 }
 
 TEST_F(MainWindowTest, VariableWindowCommandTogglesWithTheCheckMark) {
-  Command(40013);
-  EXPECT_EQ(plat::GetMenuState(menu, 40013), uint32_t(plat::kMfChecked));
-  Command(40013);
-  EXPECT_EQ(plat::GetMenuState(menu, 40013), 0u);
-  plat::EnableMenuItem(menu, 40013, plat::kMfGrayed);
-  plat::SendMessage(main, plat::kWmCommand, 40013, 0);  // grey and unchecked: nothing
+  Command(res::kCommandShowVariables);
+  EXPECT_EQ(plat::GetMenuState(menu, res::kCommandShowVariables), uint32_t(plat::kMfChecked));
+  Command(res::kCommandShowVariables);
+  EXPECT_EQ(plat::GetMenuState(menu, res::kCommandShowVariables), 0u);
+  plat::EnableMenuItem(menu, res::kCommandShowVariables, plat::kMfGrayed);
+  plat::SendMessage(main, plat::kWmCommand, res::kCommandShowVariables, 0);  // grey and unchecked: nothing
   EXPECT_EQ(g_calls, (std::vector<std::string>{"variables 1", "variables 0"}));
 }
 
@@ -221,10 +238,11 @@ TEST_F(MainWindowTest, CloseAnsweredNoChangesNothingAndYesRequestsTheQuit) {
   plat::PostMessage(main, plat::kWmClose, 0, 0);
   Pump();
   EXPECT_TRUE(plat::IsWindow(main));
-  EXPECT_TRUE(g_calls.empty());
+  EXPECT_EQ(QuitRequested, 0);
   person.AnswersMessageBox(plat::kIdYes, "終了");
-  Command(40000);  // the menu item asks the same question
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"quit"}));
+  Command(res::kCommandQuit);  // the menu item asks the same question
+  EXPECT_EQ(QuitRequested, 1);
+  EXPECT_TRUE(g_calls.empty());
   EXPECT_TRUE(plat::IsWindow(main));
   auto log = plat::TakeCallLog();
   EXPECT_NE(std::find(log.begin(), log.end(), "msgbox: YesNo '終了' '終了してもよろしいですか？' -> No"), log.end());
@@ -234,8 +252,8 @@ TEST_F(MainWindowTest, WithoutTheDebugOptionTwoPopupsButTheKeysStillWork) {
   RemoveDebugPopup();
   app->set_display(&display);
   EXPECT_EQ(plat::MenuItemCount(menu), 2);
-  EXPECT_NONFATAL_FAILURE(person.ChoosesMenuCommand(40013), "not reachable");
-  EXPECT_NONFATAL_FAILURE(person.ChoosesMenuCommand(40014), "not reachable");
+  EXPECT_NONFATAL_FAILURE(person.ChoosesMenuCommand(res::kCommandShowVariables), "not reachable");
+  EXPECT_NONFATAL_FAILURE(person.ChoosesMenuCommand(res::kCommandShowFlags), "not reachable");
   person.PressesWindowKey(plat::kVkReturn, plat::kModAlt);
   Pump();
   EXPECT_FALSE(display.windowed);
@@ -243,6 +261,7 @@ TEST_F(MainWindowTest, WithoutTheDebugOptionTwoPopupsButTheKeysStillWork) {
   person.PressesWindowKey('Z', plat::kModCtrl);
   person.PressesWindowKey(plat::kVkF10);  // default handling only
   Pump();
+  EXPECT_EQ(MenuRequest, 0);
   EXPECT_TRUE(g_calls.empty());
 }
 
@@ -281,24 +300,50 @@ TEST_F(MainWindowTest, InFullScreenTheBarFollowsThePointerAtTheTopEdge) {
 }
 
 TEST_F(MainWindowTest, ActivationFollowsTheAppAndRestoresALostDisplay) {
+  // Input set up as the program does, so that each acquisition shows in the call log.
+  plat::headless::ResetInput();
+  InputConfig config;
+  config.window = main;
+  config.game_keys = kGameKeyTable;
+  config.width = 800;
+  config.height = 600;
+  ASSERT_EQ(InitInput(config), 1);
+  g_shell_hooks.restore_lost_surfaces = [] { plat::LogCall("hook", "restore surfaces"); };
+  plat::TakeCallLog();
+  // The keyboard's acquisitions and the restore hook, in order.
+  auto steps = [] {
+    std::vector<std::string> out;
+    for (const std::string& line : plat::TakeCallLog()) {
+      if (line.rfind("input: acquire keyboard", 0) == 0) out.push_back("acquire");
+      if (line.rfind("hook: ", 0) == 0) out.push_back(line.substr(6));
+    }
+    return out;
+  };
+  using Steps = std::vector<std::string>;
+
   app->set_display(&display);
   display.lost = true;
   plat::SendMessage(main, plat::kWmActivateApp, 0, 0);
   EXPECT_EQ(app->active(), 0);
+  EXPECT_EQ(AppActive, 0);
+  EXPECT_EQ(steps(), (Steps{"acquire"}));
   plat::SendMessage(main, plat::kWmActivateApp, 1, 0);
   EXPECT_EQ(app->active(), 1);
+  EXPECT_EQ(AppActive, 1);
+  EXPECT_EQ(steps(), (Steps{"acquire", "restore surfaces", "acquire"}));
   plat::SendMessage(main, plat::kWmActivate, 2, 0);
+  EXPECT_EQ(steps(), (Steps{"acquire"}));
   plat::SendMessage(main, plat::kWmActivate, 0, 0);  // deactivation: default handling
+  EXPECT_EQ(steps(), Steps{});
   EXPECT_EQ(display.calls, (std::vector<std::string>{"suspend", "resume", "restore primary"}));
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"acquire", "active 0", "acquire", "restore surfaces", "acquire",
-                                               "active 1", "acquire"}));
 }
 
 TEST_F(MainWindowTest, CharactersGoToInputAndPaintingRepaintsTheDrawing) {
   plat::PostMessage(main, plat::kWmChar, 0x82, 0);
   plat::InvalidateWindow(main);
   Pump();  // the paint comes once the queue is empty
-  EXPECT_EQ(g_calls, (std::vector<std::string>{"char 130", "repaint"}));
+  EXPECT_TRUE(g_input.char_pending);
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"repaint"}));
 }
 
 }  // namespace

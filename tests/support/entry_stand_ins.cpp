@@ -3,11 +3,14 @@
 
 #include <cstdio>
 
-#include "app/engine_parts.h"
-#include "app/shell/shell_hooks.h"
-#include "display/scene/transform_node.h"
+#include "base/settings.h"
+#include "display/display_device.h"
+#include "entry/engine_parts.h"
+#include "entry/wiring.h"
 #include "platform/call_log.h"
 #include "platform/headless/headless.h"
+#include "scene/transform_node.h"
+#include "shell/shell_hooks.h"
 
 namespace support {
 namespace {
@@ -31,7 +34,7 @@ class StandInDisplay : public DisplayDevicePart {
     Log("display", line);
     return State().display_init_result;
   }
-  void ClearBackBuffer(uint32_t colour) override { Log("display", "clear " + std::to_string(colour)); }
+  void ClearBackBuffer(uint32_t color) override { Log("display", "clear " + std::to_string(color)); }
   void RestoreDisplayMode() override { Log("display", "restore mode"); }
   bool IsWindowed() override { return windowed_; }
   void SetFullScreen(int32_t full) override {
@@ -85,6 +88,7 @@ StandInWindowObject* g_object = nullptr;
 
 EntryStandIns& InstallEntryStandIns() {
   State() = EntryStandIns{};
+  WireLowerLayers();
   EngineParts& p = g_engine_parts;
   p.get_dx_version = [] {
     Log("display", "dx version");
@@ -114,6 +118,7 @@ EntryStandIns& InstallEntryStandIns() {
     Log("game", "brand screen");
     if (State().brand_screen) State().brand_screen();
   };
+  p.get_load_slot = [] { return State().load_slot; };
   p.run_game = [](const char* script, int32_t mode) -> int32_t {
     Log("game", std::string("run ") + script + " " + std::to_string(mode));
     return State().run_game ? State().run_game(script, mode) : 0;
@@ -137,6 +142,8 @@ EntryStandIns& InstallEntryStandIns() {
 void RemoveEntryStandIns() {
   g_engine_parts = EngineParts{};
   g_shell_hooks = ShellHooks{};
+  g_driver_chooser = nullptr;
+  g_settings_providers = SettingsProviders{};
   State() = EntryStandIns{};
   delete g_object;
   g_object = nullptr;

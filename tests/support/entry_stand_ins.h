@@ -25,14 +25,16 @@ struct EntryStandIns {
   uint32_t present_ms = 0;                  // virtual milliseconds each presentation takes
   std::function<void()> on_present;
   std::function<void()> brand_screen;                     // empty: returns at once
+  int32_t load_slot = 0;                                  // the game's remembered load slot
   std::function<int32_t(const char*, int32_t)> run_game;  // empty: returns 0
   std::vector<StandInFont> fonts;
 };
 
-// Fills the entry's table (and the game setters of the main window's table) with stand-ins
-// driven by the returned settings. Every call goes to the call log.
+// Wires the lower layers as the program does (WireLowerLayers, entry/wiring.h), then fills the
+// entry's table (and the game setters of the main window's hooks) with stand-ins driven by the
+// returned settings. Every call goes to the call log.
 EntryStandIns& InstallEntryStandIns();
-// Empties the tables again and forgets the stand-ins' state.
+// Empties every table the wiring fills and forgets the stand-ins' state.
 void RemoveEntryStandIns();
 
 // The call-log lines of the stand-ins and of the platform pieces named, in order.

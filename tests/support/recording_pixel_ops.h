@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "pixelops/pixel_ops.h"
+#include "pixel/ops/pixel_ops.h"
 
 namespace support {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/base/exception.h"
+#include "base/exception.h"
 #include "draw/picture_decoders.h"
 #include "saftool/saf_writer.h"
 #include "script/script_error.h"

@@ -40,7 +40,7 @@ void RunDue() {
   }
 }
 
-const char* DeviceName(InputDevice device) { return device == InputDevice::Keyboard ? "keyboard" : "mouse"; }
+const char* DeviceName(InputDevice device) { return device == InputDevice::kKeyboard ? "keyboard" : "mouse"; }
 
 int32_t ScriptedResult(InputDevice device) {
   auto& queue = S().read_results[int(device)];
@@ -68,14 +68,14 @@ bool HeadlessHasFocus() {
 
 int32_t HeadlessReadKeys(uint8_t keys[kKeyStateSize]) {
   RunDue();
-  if (int32_t result = ScriptedResult(InputDevice::Keyboard); result != kInputOk) return result;
+  if (int32_t result = ScriptedResult(InputDevice::kKeyboard); result != kInputOk) return result;
   std::copy(std::begin(S().keys), std::end(S().keys), keys);
   return kInputOk;
 }
 
 int32_t HeadlessReadMouse(MouseState* state) {
   RunDue();
-  if (int32_t result = ScriptedResult(InputDevice::Mouse); result != kInputOk) return result;
+  if (int32_t result = ScriptedResult(InputDevice::kMouse); result != kInputOk) return result;
   *state = S().mouse;
   S().mouse.dx = S().mouse.dy = 0;
   return kInputOk;

@@ -143,18 +143,18 @@ void DrawControl(Dialog* d, Control& c, ImVec2 origin) {
   std::string text = Label(c.text, &c);
   auto later = [](std::function<void()> f) { S().actions.push_back(std::move(f)); };
   switch (c.kind) {
-    case ControlKind::PushButton:
+    case ControlKind::kPushButton:
       if (ImGui::Button(text.c_str(), size)) later([d, id] { ClickControl(d, id); });
       break;
-    case ControlKind::CheckBox: {
+    case ControlKind::kCheckBox: {
       bool v = c.checked;
       if (ImGui::Checkbox(text.c_str(), &v)) later([d, id] { ClickControl(d, id); });
       break;
     }
-    case ControlKind::RadioButton:
+    case ControlKind::kRadioButton:
       if (ImGui::RadioButton(text.c_str(), c.checked)) later([d, id] { ClickControl(d, id); });
       break;
-    case ControlKind::GroupBox: {
+    case ControlKind::kGroupBox: {
       ImDrawList* dl = ImGui::GetWindowDrawList();
       float half = ImGui::GetFontSize() / 2;
       dl->AddRect(ImVec2(pos.x, pos.y + half), ImVec2(pos.x + size.x, pos.y + size.y),
@@ -163,7 +163,7 @@ void DrawControl(Dialog* d, Control& c, ImVec2 origin) {
       ImGui::TextUnformatted(Cp932ToUtf8(c.text).c_str());
       break;
     }
-    case ControlKind::Static: {
+    case ControlKind::kStatic: {
       std::string shown = Label(c.text, &c);
       shown.resize(shown.rfind("##"));
       if (c.style & kCtlCenter) {
@@ -173,10 +173,10 @@ void DrawControl(Dialog* d, Control& c, ImVec2 origin) {
       ImGui::TextUnformatted(shown.c_str());
       break;
     }
-    case ControlKind::Frame:
+    case ControlKind::kFrame:
       if (SDL_Texture* t = FrameTexture(c)) ImGui::Image(reinterpret_cast<ImTextureID>(t), size);
       break;
-    case ControlKind::Edit: {
+    case ControlKind::kEdit: {
       std::string utf8 = Cp932ToUtf8(c.text);
       char buf[1024];
       std::snprintf(buf, sizeof buf, "%s", utf8.c_str());
@@ -189,7 +189,7 @@ void DrawControl(Dialog* d, Control& c, ImVec2 origin) {
       if (ImGui::IsItemActivated()) later([d, id] { SetFocusedControl(d, id); });
       break;
     }
-    case ControlKind::ListBox:
+    case ControlKind::kListBox:
       if (ImGui::BeginListBox("##list", size)) {
         for (size_t i = 0; i < c.items.size(); ++i) {
           ImGui::PushID(int(i));
@@ -206,7 +206,7 @@ void DrawControl(Dialog* d, Control& c, ImVec2 origin) {
         ImGui::EndListBox();
       }
       break;
-    case ControlKind::ComboBox: {
+    case ControlKind::kComboBox: {
       ImGui::SetNextItemWidth(size.x);
       std::string preview = c.selection >= 0 ? Cp932ToUtf8(c.items[size_t(c.selection)]) : std::string();
       if (ImGui::BeginCombo("##combo", preview.c_str())) {
@@ -221,7 +221,7 @@ void DrawControl(Dialog* d, Control& c, ImVec2 origin) {
       }
       break;
     }
-    case ControlKind::Trackbar: {
+    case ControlKind::kTrackbar: {
       int lo = std::min(c.min, c.max), hi = std::max(c.min, c.max);
       int v = c.pos;
       bool changed;
@@ -240,7 +240,7 @@ void DrawControl(Dialog* d, Control& c, ImVec2 origin) {
         later([d, id] { ScrollTrackbar(d, id, kTbThumbPosition, TrackbarPos(d, id)); });
       break;
     }
-    case ControlKind::UpDown: {
+    case ControlKind::kUpDown: {
       ImVec2 half(size.x, size.y / 2);
       if (ImGui::ArrowButton("##up", ImGuiDir_Up)) later([d, id] { SpinUpDown(d, id, 1); });
       ImGui::SetCursorScreenPos(ImVec2(pos.x, pos.y + half.y));

@@ -1,4 +1,0 @@
-// The table of the pieces the entry reaches in other layers.
-#include "app/engine_parts.h"
-
-EngineParts g_engine_parts;

@@ -1,0 +1,98 @@
+// The game tests' harness: a game folder built in code (scripts written in UTF-8 and stored in
+// Shift-JIS, the branch table, pictures, sounds and the SYSTEM picture), and a fixture that runs
+// the real program on it headless, either the whole game or a test body in place of the game's
+// run, with the virtual clock, scripted input and a frame cap.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "support/harness.h"
+#include "support/png_io.h"
+
+namespace support {
+
+// The SYSTEM picture of the harness: transparent, with every part the game cuts from it
+// filled with a colour of its own, so that a test can tell which part landed where.
+namespace system_colors {
+constexpr uint32_t kWaitCursor0 = 0xFF10E010;   // frames 0..3 at x 0, 16, 32, 48: + frame index in blue
+constexpr uint32_t kWaitCursor1 = 0xFFE01010;   // frames 0..3 at x 64, 80, 96, 112
+constexpr uint32_t kMessageFrame = 0xFFFFFFFF;  // (0, 40)-(800, 240)
+constexpr uint32_t kChoicePanel = 0xFF808080;   // (72, 240)-(656, 364)
+constexpr uint32_t kBacklogTrack = 0xFF404040;  // (0, 240)-(32, 808)
+constexpr uint32_t kBacklogThumb = 0xFFC0C0C0;  // (32, 240)-(56, 272)
+// The five window buttons at (752, 288 + 24 i)-(800, 312 + 24 i).
+constexpr uint32_t kButtons[5] = {0xFF0000A0, 0xFF00A000, 0xFFA00000, 0xFF00A0A0, 0xFFA000A0};
+constexpr uint32_t kPageIcon = 0xFFFFFF00;  // (752, 408)-(776, 432)
+}  // namespace system_colors
+ArgbImage SystemPicture();
+
+// A picture of one colour, with an optional marker square of another colour at (x, y).
+ArgbImage SolidPicture(int width, int height, uint32_t argb);
+ArgbImage WithMarker(ArgbImage picture, int x, int y, int size, uint32_t argb);
+
+// The three sources of a game, built in memory and written out as the program finds them.
+class GameFolder {
+ public:
+  enum SourceKind { kSystem, kScript, kSound };
+
+  // SYSTEM.png, SUBMIT.WAV and CANCEL.WAV in the system source, and an "iv.txt" with the twenty
+  // default lines empty in the script source.
+  GameFolder();
+
+  // A text file of the script source, given in UTF-8 and stored in Shift-JIS.
+  GameFolder& Script(const std::string& name, const std::string& utf8);
+  // A picture of the script source (or of another source) as a PNG file (name without ".png").
+  GameFolder& Picture(const std::string& name, const ArgbImage& picture, SourceKind source = kScript);
+  // A sound of the sound source as an Ogg Vorbis tone (name without ".ogg", e.g. "bgm/BGM01").
+  GameFolder& Sound(const std::string& name, double seconds);
+  // Any file.
+  GameFolder& File(SourceKind source, const std::string& name, std::vector<uint8_t> bytes);
+  GameFolder& Remove(SourceKind source, const std::string& name);
+
+  // "system.saf", "script.saf" and "sound.saf" in the folder (which ends with '/').
+  void WriteArchives(const std::string& folder) const;
+  // "system.saf" and the loose folders "script/data/" and "script/sound/".
+  void WriteLooseFolders(const std::string& folder) const;
+
+ private:
+  std::map<std::string, std::vector<uint8_t>> files_[3];
+};
+
+class GameTest : public EngineTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Writes the game folder into the program folder (archives, or loose folders with `loose`)
+  // and runs the program there with the game's own pieces: WinMain's exit code.
+  int RunProgram(const std::string& options = "");
+  // The same with the brand screen left out and the game's run replaced by body, which runs
+  // once with everything up (sources, SYSTEM picture, window object, frame step, sound, input);
+  // the program then ends normally unless body threw.
+  int RunInGame(std::function<void()> body, const std::string& options = "");
+
+  // Called at the start of every frame with its number (headless frame count).
+  void OnFrame(std::function<void(uint64_t frame)> hook);
+  // The frames run so far.
+  static uint64_t Frame();
+
+  void WriteSettings(const std::string& lines);
+  std::string Setting(const std::string& key);
+  // The debug output since the last call, as lines.
+  std::vector<std::string> DebugLines();
+  // The main window's client picture now.
+  static ArgbImage Client();
+
+  GameFolder game;
+  bool loose = false;
+
+ private:
+  void WriteGame();
+  std::function<void(uint64_t)> frame_hook_;
+};
+
+}  // namespace support
