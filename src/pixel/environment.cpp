@@ -33,9 +33,12 @@ int HasMmx() { return plat::GetCpuFeatures().mmx ? 1 : 0; }
 
 int HasAmd3DNow() { return plat::GetCpuFeatures().amd3dnow ? 1 : 0; }
 
+int HasAvx2() { return plat::GetCpuFeatures().avx2 ? 1 : 0; }
+
 void Environment::ReadFeatures() {
   mmx_ = HasMmx();
   amd3dnow_ = mmx_ ? HasAmd3DNow() : 0;
+  avx2_ = mmx_ ? HasAvx2() : 0;
 }
 
 Environment* Environment::Get() {

@@ -1,5 +1,6 @@
-// The drawing framework's process-wide singleton: the processor's MMX and 3DNow! flags, which
-// every pixel operation reads at each call, and the 8-bit scratch mask text is rendered into.
+// The drawing framework's process-wide singleton: the processor's MMX, 3DNow! and AVX2 flags,
+// which every pixel operation reads at each call, and the 8-bit scratch mask text is rendered
+// into.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,8 @@ class Environment {
 
   int32_t mmx() const { return mmx_; }
   int32_t amd3dnow() const { return amd3dnow_; }
+  // The wider form of the MMX routines, where the operation has one: the same pixels.
+  int32_t avx2() const { return avx2_; }
 
   ~Environment();
 
@@ -28,7 +31,9 @@ class Environment {
   DibSurface* scratch_mask_ = nullptr;
   int32_t mmx_ = 0;
   int32_t amd3dnow_ = 0;
+  int32_t avx2_ = 0;
 };
 
 int HasMmx();
 int HasAmd3DNow();
+int HasAvx2();

@@ -2,13 +2,28 @@
 #include "platform/cpu.h"
 
 #include <atomic>
-#include <mutex>
+#include <cstdint>
 
 namespace plat {
 namespace {
-std::mutex g_mutex;
-bool g_overridden = false;
-CpuFeatures g_override;
+
+// The features as bits of one word, so that a reader never sees half an override.
+constexpr uint32_t kMmx = 1, kSse2 = 2, k3DNow = 4, kAvx2 = 8, kOverridden = 0x100;
+
+uint32_t Pack(const CpuFeatures& f) {
+  return (f.mmx ? kMmx : 0) | (f.sse2 ? kSse2 : 0) | (f.amd3dnow ? k3DNow : 0) | (f.avx2 ? kAvx2 : 0);
+}
+
+CpuFeatures Unpack(uint32_t bits) {
+  CpuFeatures f;
+  f.mmx = bits & kMmx;
+  f.sse2 = bits & kSse2;
+  f.amd3dnow = bits & k3DNow;
+  f.avx2 = bits & kAvx2;
+  return f;
+}
+
+std::atomic<uint32_t> g_override{0};
 
 CpuFeatures Detect() {
   CpuFeatures f;
@@ -16,28 +31,25 @@ CpuFeatures Detect() {
   __builtin_cpu_init();
   f.mmx = __builtin_cpu_supports("mmx");
   f.sse2 = __builtin_cpu_supports("sse2");
+  f.avx2 = __builtin_cpu_supports("avx2");  // only when the system saves the wide registers
 #endif
   f.amd3dnow = false;  // no current processor has it
   return f;
 }
+
 }  // namespace
 
 CpuFeatures GetCpuFeatures() {
-  std::lock_guard lock(g_mutex);
-  if (g_overridden) return g_override;
+  const uint32_t o = g_override.load(std::memory_order_acquire);
+  if (o & kOverridden) return Unpack(o);
   static const CpuFeatures detected = Detect();
   return detected;
 }
 
 void SetCpuFeatureOverride(const CpuFeatures& features) {
-  std::lock_guard lock(g_mutex);
-  g_overridden = true;
-  g_override = features;
+  g_override.store(Pack(features) | kOverridden, std::memory_order_release);
 }
 
-void ClearCpuFeatureOverride() {
-  std::lock_guard lock(g_mutex);
-  g_overridden = false;
-}
+void ClearCpuFeatureOverride() { g_override.store(0, std::memory_order_release); }
 
 }  // namespace plat

@@ -260,6 +260,18 @@ TEST_F(Surfaces, EnvironmentFollowsTheProcessorFeatures) {
   EXPECT_EQ(Environment::Get()->amd3dnow(), 0);
 }
 
+TEST_F(Surfaces, Avx2FlagFollowsTheFeaturesOnlyWithMmx) {
+  struct Case {
+    bool mmx, avx2;
+    int32_t want;
+  } cases[] = {{true, true, 1}, {true, false, 0}, {false, true, 0}, {false, false, 0}};
+  for (const Case& c : cases) {
+    plat::SetCpuFeatureOverride({.mmx = c.mmx, .sse2 = true, .amd3dnow = false, .avx2 = c.avx2});
+    EXPECT_EQ(Environment::Get()->avx2(), c.want) << "mmx " << c.mmx << " avx2 " << c.avx2;
+    EXPECT_EQ(HasAvx2(), c.avx2 ? 1 : 0);
+  }
+}
+
 TEST_F(Surfaces, ScratchMaskGrowsToExactlyWhatIsAsked) {
   Environment* env = Environment::Get();
   DibSurface* a = env->GetScratchMask(160, 200);

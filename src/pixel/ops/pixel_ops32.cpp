@@ -19,8 +19,6 @@ constexpr uint32_t kUndefinedMode = 7;
 uint32_t ModeOf(const DrawParams* p) { return p ? p->flags & kDrawBlendMask : 0; }
 uint32_t FlagsOf(const DrawParams* p) { return p ? p->flags : 0; }
 
-int RoutineIndex(uint32_t mode, bool mmx) { return int(mode) * 2 + (mmx ? 1 : 0); }
-
 // The clipped rectangles as a block: the source read forward from its clipped top-left.
 Block SameSizeBlock(DibSurface* dst, const Rect& d, const DibSurface* src, const Rect& s) {
   Block b;
@@ -44,7 +42,8 @@ Block FillBlock(DibSurface* dst, const Rect& d) { return SameSizeBlock(dst, d, n
 int PixelOps32::Copy(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect, const DrawParams* params) {
   if (!Is32(dst) || !src) return 0;
   if (!Is32(src) && !Is8(src)) return 0;
-  const bool mmx = UseMmx();
+  const Form form = CurrentForm();
+  const bool mmx = IsMmx(form);
   if (!SizeDiffers(*dst_rect, *src_rect)) {
     const bool mirrored = src_rect->right < src_rect->left, flipped = src_rect->bottom < src_rect->top;
     Rect bounds = SourceBounds(src);
@@ -79,7 +78,7 @@ int PixelOps32::Copy(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src
     args.palette = Palette(src);
     sample = bilinear ? StretchSample::kBilinearPalette : StretchSample::kNearestPalette;
   }
-  StretchRows(b, args, steps, sample, StretchSink::kCopy, mmx);
+  StretchRows(b, args, steps, sample, StretchSink::kCopy, form);
   return 1;
 }
 
@@ -110,7 +109,8 @@ int PixelOps32::Blend(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* sr
   if (!(flags & kDrawNoShortcut) && opacity == 255 && mode == kBlendNormal)
     return Copy(dst, dst_rect, src, src_rect, params);
   if (!Is32(src) && !Is8(src)) return 0;
-  const bool mmx = UseMmx();
+  const Form form = CurrentForm();
+  const bool mmx = IsMmx(form);
   RowArgs args;
   args.alpha = opacity;
   if (SizeDiffers(*dst_rect, *src_rect)) {
@@ -123,10 +123,10 @@ int PixelOps32::Blend(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* sr
       StretchSample sample = !bilinear ? StretchSample::kNearest32
                              : mmx     ? StretchSample::kBilinear32Raw
                                        : StretchSample::kBilinear32;
-      StretchRows(b, args, steps, sample, StretchSink::kBlend, mmx);
+      StretchRows(b, args, steps, sample, StretchSink::kBlend, form);
     } else {
       args.palette = Palette(src);
-      StretchRows(b, args, steps, StretchSample::kNearestPalette, StretchSink::kBlend, false);
+      StretchRows(b, args, steps, StretchSample::kNearestPalette, StretchSink::kBlend, Form::kPlain);
     }
     return 1;
   }
@@ -134,12 +134,12 @@ int PixelOps32::Blend(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* sr
   if (!dst->ClipBlit(dst_rect, src_rect, &bounds)) return 1;
   Block b = SameSizeBlock(dst, *dst_rect, src, *src_rect);
   if (Is32(src)) {
-    kBlendRoutines[RoutineIndex(mode, mmx)](b, args);
+    ModeRoutine(kBlendRoutines, kBlendRoutinesAvx2, mode, form)(b, args);
     return 1;
   }
   if (mode != kBlendNormal) return 0;
   args.palette = Palette(src);
-  kBlendPaletteRoutines[mmx ? 1 : 0](b, args);
+  FormRoutine(kBlendPaletteRoutines, kBlendPaletteRoutineAvx2, form)(b, args);
   return 1;
 }
 
@@ -151,8 +151,9 @@ int PixelOps32::AlphaBlend(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rec
   uint32_t opacity;
   if (!GetOpacity(params, &opacity)) return 0;
   if (opacity == 0) return 1;
-  const bool mmx = UseMmx();
+  const Form form = CurrentForm();
   RowArgs args;
+  args.alpha = opacity;
   args.mul_row = MulTable[opacity];
   if (SizeDiffers(*dst_rect, *src_rect)) {
     if (mode != kBlendNormal) return 0;
@@ -167,12 +168,13 @@ int PixelOps32::AlphaBlend(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rec
     } else if (bilinear) {
       sample = StretchSample::kBilinear32;
     }
-    StretchRows(b, args, steps, sample, StretchSink::kAlphaBlend, mmx);
+    StretchRows(b, args, steps, sample, StretchSink::kAlphaBlend, form);
     return 1;
   }
   Rect bounds = SourceBounds(src);
   if (!dst->ClipBlit(dst_rect, src_rect, &bounds)) return 1;
-  kAlphaBlendRoutines[RoutineIndex(mode, mmx)](SameSizeBlock(dst, *dst_rect, src, *src_rect), args);
+  ModeRoutine(kAlphaBlendRoutines, kAlphaBlendRoutinesAvx2, mode, form)(SameSizeBlock(dst, *dst_rect, src, *src_rect),
+                                                                        args);
   return 1;
 }
 
@@ -181,7 +183,7 @@ int PixelOps32::AlphaBlend(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rec
 namespace {
 
 int ComposeSource(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect, const DrawParams* params,
-                  const std::array<RowRoutine, 2>& routines, bool per_pixel) {
+                  const std::array<RowRoutine, 2>& routines, RowRoutine wide, bool per_pixel) {
   if (!Is32(src) || !Is32(dst)) return 0;
   if (ModeOf(params) != kBlendNormal) return 0;
   if (SizeDiffers(*dst_rect, *src_rect)) return 0;
@@ -193,19 +195,19 @@ int ComposeSource(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_re
   RowArgs args;
   args.alpha = opacity;
   if (per_pixel) args.mul_row = MulTable[opacity];
-  routines[UseMmx() ? 1 : 0](SameSizeBlock(dst, *dst_rect, src, *src_rect), args);
+  FormRoutine(routines, wide, CurrentForm())(SameSizeBlock(dst, *dst_rect, src, *src_rect), args);
   return 1;
 }
 
 }  // namespace
 
 int PixelOps32::Compose(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect, const DrawParams* params) {
-  return ComposeSource(dst, dst_rect, src, src_rect, params, kComposeRoutines, false);
+  return ComposeSource(dst, dst_rect, src, src_rect, params, kComposeRoutines, kComposeRoutineAvx2, false);
 }
 
 int PixelOps32::AlphaCompose(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_rect,
                              const DrawParams* params) {
-  return ComposeSource(dst, dst_rect, src, src_rect, params, kAlphaComposeRoutines, true);
+  return ComposeSource(dst, dst_rect, src, src_rect, params, kAlphaComposeRoutines, kAlphaComposeRoutineAvx2, true);
 }
 
 int PixelOps32::ColorCompose(DibSurface* dst, Rect* dst_rect, DibSurface*, Rect*, const DrawParams* params) {
@@ -217,7 +219,7 @@ int PixelOps32::ColorCompose(DibSurface* dst, Rect* dst_rect, DibSurface*, Rect*
   RowArgs args;
   args.alpha = alpha;
   args.color = params->color;
-  kColorComposeRoutines[UseMmx() ? 1 : 0](FillBlock(dst, *dst_rect), args);
+  FormRoutine(kColorComposeRoutines, kColorComposeRoutineAvx2, CurrentForm())(FillBlock(dst, *dst_rect), args);
   return 1;
 }
 
@@ -231,9 +233,11 @@ int PixelOps32::CoverageCompose(DibSurface* dst, Rect* dst_rect, DibSurface* src
   Rect bounds = SourceBounds(src);
   if (!dst->ClipBlit(dst_rect, src_rect, &bounds)) return 1;
   RowArgs args;
+  args.alpha = alpha;
   args.mul_row = MulTable[alpha];
   args.color = params->color;
-  kCoverageComposeRoutines[UseMmx() ? 1 : 0](SameSizeBlock(dst, *dst_rect, src, *src_rect), args);
+  FormRoutine(kCoverageComposeRoutines, kCoverageComposeRoutineAvx2, CurrentForm())(
+      SameSizeBlock(dst, *dst_rect, src, *src_rect), args);
   return 1;
 }
 
@@ -266,7 +270,7 @@ int PixelOps32::ColorFill(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect
   RowArgs args;
   args.alpha = alpha;
   args.color = params->color;
-  kColorFillRoutines[RoutineIndex(mode, UseMmx())](FillBlock(dst, *dst_rect), args);
+  ModeRoutine(kColorFillRoutines, kColorFillRoutinesAvx2, mode, CurrentForm())(FillBlock(dst, *dst_rect), args);
   return 1;
 }
 
@@ -282,8 +286,10 @@ int PixelOps32::CoverageFill(DibSurface* dst, Rect* dst_rect, DibSurface* src, R
   Rect bounds = SourceBounds(src);
   if (!dst->ClipBlit(dst_rect, src_rect, &bounds)) return 1;
   RowArgs args;
+  args.alpha = alpha;
   args.mul_row = MulTable[alpha];
   args.color = params->color;
-  kCoverageFillRoutines[RoutineIndex(mode, UseMmx())](SameSizeBlock(dst, *dst_rect, src, *src_rect), args);
+  ModeRoutine(kCoverageFillRoutines, kCoverageFillRoutinesAvx2, mode, CurrentForm())(
+      SameSizeBlock(dst, *dst_rect, src, *src_rect), args);
   return 1;
 }

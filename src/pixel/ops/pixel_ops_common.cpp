@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "pixel/environment.h"
+#include "pixel/ops/row_routines.h"
 
 int GetOpacity(const DrawParams* params, uint32_t* opacity) {
   if (!params || !(params->flags & kDrawOpacity)) {
@@ -40,6 +41,12 @@ namespace pixelops {
 bool UseMmx() {
   const Environment* env = Environment::Get();
   return env && env->mmx();
+}
+
+Form CurrentForm() {
+  const Environment* env = Environment::Get();
+  if (!env || !env->mmx()) return Form::kPlain;
+  return env->avx2() ? Form::kAvx2 : Form::kMmx;
 }
 
 }  // namespace pixelops

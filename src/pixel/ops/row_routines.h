@@ -1,5 +1,6 @@
-// Row routines: each covers a whole clipped rectangle, in a plain and an MMX form, and the
-// tables that the operations index by blend mode and form.
+// Row routines: each covers a whole clipped rectangle, in a plain and an MMX form and, for the
+// hot ones, an AVX2 form that gives the MMX form's pixels eight at a time; and the tables that
+// the operations index by blend mode and form.
 #pragma once
 
 #include <array>
@@ -34,6 +35,11 @@ struct RowArgs {
 
 using RowRoutine = void (*)(const Block&, const RowArgs&);
 
+// The form of the row routines an operation runs: chosen from the Environment at every call.
+enum class Form { kPlain, kMmx, kAvx2 };
+Form CurrentForm();
+inline bool IsMmx(Form f) { return f != Form::kPlain; }
+
 // Index: mode * 2 + (MMX ? 1 : 0).
 constexpr int kModeTableSize = 14;
 using ModeTable = std::array<RowRoutine, kModeTableSize>;
@@ -48,6 +54,26 @@ extern const std::array<RowRoutine, 2> kComposeRoutines;          // slot 6
 extern const std::array<RowRoutine, 2> kAlphaComposeRoutines;     // slot 7
 extern const std::array<RowRoutine, 2> kColorComposeRoutines;     // slot 13
 extern const std::array<RowRoutine, 2> kCoverageComposeRoutines;  // slot 14
+
+// The AVX2 forms, by mode. Besides what the MMX routines read, they take the opacity or colour
+// alpha itself in RowArgs::alpha where the MMX ones take its MulTable row.
+using Avx2ModeTable = std::array<RowRoutine, 7>;
+extern const Avx2ModeTable kBlendRoutinesAvx2;
+extern const RowRoutine kBlendPaletteRoutineAvx2;
+extern const Avx2ModeTable kAlphaBlendRoutinesAvx2;
+extern const Avx2ModeTable kColorFillRoutinesAvx2;
+extern const Avx2ModeTable kCoverageFillRoutinesAvx2;
+extern const RowRoutine kComposeRoutineAvx2;
+extern const RowRoutine kAlphaComposeRoutineAvx2;
+extern const RowRoutine kColorComposeRoutineAvx2;
+extern const RowRoutine kCoverageComposeRoutineAvx2;
+
+inline RowRoutine ModeRoutine(const ModeTable& t, const Avx2ModeTable& wide, uint32_t mode, Form f) {
+  return f == Form::kAvx2 ? wide[mode] : t[mode * 2 + (f == Form::kMmx ? 1 : 0)];
+}
+inline RowRoutine FormRoutine(const std::array<RowRoutine, 2>& t, RowRoutine wide, Form f) {
+  return f == Form::kAvx2 ? wide : t[f == Form::kMmx ? 1 : 0];
+}
 
 // Fills: every pixel the colour, or only the bits the mask selects.
 void FillRows(const Block& b, uint32_t color, bool mmx);
@@ -76,6 +102,6 @@ enum class StretchSample {
   kBilinearPalette,  // converted samples as they are
 };
 void StretchRows(const Block& b, const RowArgs& args, const StretchSteps& steps, StretchSample sample, StretchSink sink,
-                 bool mmx);
+                 Form form);
 
 }  // namespace pixelops

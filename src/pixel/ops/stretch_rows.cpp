@@ -85,7 +85,8 @@ void WalkSink(const Block& b, const RowArgs& a, const StretchSteps& st, StretchS
 }  // namespace
 
 void StretchRows(const Block& b, const RowArgs& args, const StretchSteps& steps, StretchSample sample, StretchSink sink,
-                 bool mmx) {
+                 Form form) {
+  const bool mmx = IsMmx(form);
   switch (sample) {
     case StretchSample::kNearest32: return WalkSink<StretchSample::kNearest32>(b, args, steps, sink, mmx);
     case StretchSample::kNearestPalette: return WalkSink<StretchSample::kNearestPalette>(b, args, steps, sink, mmx);

@@ -62,6 +62,18 @@ class PixelTest : public support::EngineTest {
     f.sse2 = true;
     plat::SetCpuFeatureOverride(f);
   }
+  // The AVX2 forms; false (and nothing changed) on a processor without AVX2.
+  bool UseAvx2() {
+    if (!ProcessorHasAvx2()) return false;
+    plat::CpuFeatures f;
+    f.mmx = f.sse2 = f.avx2 = true;
+    plat::SetCpuFeatureOverride(f);
+    return true;
+  }
+  static bool ProcessorHasAvx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+  }
   void TearDown() override {
     plat::ClearCpuFeatureOverride();
     support::EngineTest::TearDown();

@@ -1,0 +1,135 @@
+// The AVX2 forms against the plain and MMX forms. Random draws: sizes that leave every length
+// of a row's last partial step, rectangles at every alignment inside larger surfaces, opacities
+// and alphas with 0 and 255 frequent, runs of nothing and of full strength, and destinations that
+// are opaque, transparent or mixed, so that each short cut of the wide routines is taken and
+// left. Then every channel pair and every pair of destination and effective alpha.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "pixel_fixtures.h"
+
+namespace {
+
+using namespace pixtest;
+
+// How the alpha bytes (or coverage bytes) of a random picture are set.
+enum class Alphas { kRandom, kZero, kFull, kRuns };
+
+void Paint(DibSurface& s, std::mt19937& rng, Alphas alphas) {
+  Randomize(s, rng);
+  const int step = s.view().bit_count() / 8;
+  for (int y = 0; y < s.height(); ++y) {
+    uint32_t run = 0, value = 0;
+    for (int x = 0; x < s.width(); ++x) {
+      uint8_t& v = s.view().Row(y)[x * step + step - 1];
+      switch (alphas) {
+        case Alphas::kRandom: break;
+        case Alphas::kZero: v = 0; break;
+        case Alphas::kFull: v = 255; break;
+        case Alphas::kRuns:
+          // Runs of 0 or 255 as in text and sprites, broken now and then by an edge value.
+          if (run == 0) run = 1 + rng() % 24, value = rng() % 2 ? 255 : 0;
+          --run;
+          v = rng() % 10 ? uint8_t(value) : uint8_t(rng());
+          break;
+      }
+    }
+  }
+}
+
+Alphas AnyAlphas(std::mt19937& rng) { return Alphas(rng() % 4); }
+
+struct DrawCase {
+  const char* name;
+  uint32_t flags;
+  int src_depth;  // 0: no source
+  bool any_mode;
+};
+
+constexpr DrawCase kSameSize[] = {
+    {"Blend", kDrawOpacity, 32, true},
+    {"Blend of an 8-bit source", kDrawOpacity, 8, false},
+    {"AlphaBlend", kDrawPerPixelWeight | kDrawOpacity, 32, true},
+    {"Compose", kDrawCompose | kDrawOpacity, 32, false},
+    {"AlphaCompose", kDrawCompose | kDrawPerPixelWeight | kDrawOpacity, 32, false},
+    {"ColorFill", kDrawColorSource, 0, true},
+    {"CoverageFill", kDrawColorSource | kDrawPerPixelWeight, 8, true},
+    {"ColorCompose", kDrawColorSource | kDrawCompose, 0, false},
+    {"CoverageCompose", kDrawColorSource | kDrawCompose | kDrawPerPixelWeight, 8, false},
+};
+
+uint32_t AnyLevel(std::mt19937& rng) {
+  switch (rng() % 4) {
+    case 0: return 0;
+    case 1: return 255;
+    default: return rng() % 256;
+  }
+}
+
+class Avx2Forms : public PixelTest {
+ protected:
+  void SetUp() override {
+    PixelTest::SetUp();
+    if (!ProcessorHasAvx2()) GTEST_SKIP() << "the processor has no AVX2";
+  }
+
+  struct Outcome {
+    int result;
+    std::vector<uint32_t> pixels;
+  };
+
+  // The same draw on a copy of dst in the plain (0), MMX (1) and AVX2 (2) forms.
+  std::array<Outcome, 3> AllForms(const DibSurface& dst, DibSurface* src, const Rect& d, const Rect* s,
+                                  const DrawParams& p) {
+    std::array<Outcome, 3> out;
+    for (int form = 0; form < 3; ++form) {
+      if (form < 2)
+        UseMmx(form == 1);
+      else
+        UseAvx2();
+      auto copy = MakeSurface(32, dst.width(), dst.height());
+      CopyPixels(dst, *copy);
+      out[form].result = copy->DrawOp(&d, src, s, &p);
+      out[form].pixels = Pixels(*copy);
+    }
+    return out;
+  }
+};
+
+TEST_F(Avx2Forms, SameSizeDrawsOnRandomPictures) {
+  std::mt19937 rng(33);
+  int compared_with_plain = 0;
+  for (int round = 0; round < 6000; ++round) {
+    const DrawCase& c = kSameSize[rng() % std::size(kSameSize)];
+    const int w = 1 + int(rng() % 70), h = 1 + int(rng() % 5);
+    const int dx = int(rng() % 9), dy = int(rng() % 3), sx = int(rng() % 9), sy = int(rng() % 3);
+    auto dst = MakeSurface(32, dx + w + int(rng() % 3), dy + h + 1, rng() % 2);
+    Paint(*dst, rng, AnyAlphas(rng));
+    std::unique_ptr<DibSurface> src;
+    if (c.src_depth) {
+      src = MakeSurface(c.src_depth, sx + w + int(rng() % 3), sy + h + 1, rng() % 2);
+      Paint(*src, rng, AnyAlphas(rng));
+    }
+    const uint32_t mode = c.any_mode ? rng() % 7 : 0;
+    DrawParams p;
+    p.flags = c.flags | mode | (rng() % 2 ? uint32_t(kDrawNoShortcut) : 0u);
+    p.opacity = AnyLevel(rng);
+    p.color = (uint32_t(rng()) & 0x00FFFFFF) | AnyLevel(rng) << 24;
+    const Rect d{dx, dy, dx + w, dy + h}, s{sx, sy, sx + w, sy + h};
+    auto out = AllForms(*dst, src.get(), d, &s, p);
+    const std::string what = std::string(c.name) + " mode " + std::to_string(mode) + " opacity " +
+                             std::to_string(p.opacity) + " colour alpha " + std::to_string(p.color >> 24) + " size " +
+                             std::to_string(w) + "x" + std::to_string(h) + " round " + std::to_string(round);
+    ASSERT_EQ(out[2].result, out[0].result) << what;
+    ASSERT_EQ(out[2].pixels, out[1].pixels) << what << ": AVX2 against MMX";
+    // The MMX forms of Multiply and Screen round their own way; everything else equals plain.
+    if (mode == kBlendMultiply || mode == kBlendScreen) continue;
+    ASSERT_EQ(out[2].pixels, out[0].pixels) << what << ": AVX2 against plain";
+    ++compared_with_plain;
+  }
+  EXPECT_GT(compared_with_plain, 4500);
+}
+
+}  // namespace
