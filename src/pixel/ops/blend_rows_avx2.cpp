@@ -59,15 +59,38 @@ PIXEL_AVX2_INLINE __m256i SourceFirst(const uint8_t* srow, int x, int n, __m256i
     return in.color;
 }
 
-// The effective alphas of the pixels whose source is s (and coverage bytes cov).
-template <Feed F>
+// The effective alphas of the pixels whose source is s (and coverage bytes cov); Scaled when
+// the opacity or colour alpha is below 255 (MulTable[255][a] is a).
+template <Feed F, bool Scaled>
 PIXEL_AVX2_INLINE __m256i Alpha(__m256i s, __m256i cov, const Inputs& in) {
   if constexpr (ConstAlpha(F)) {
     return in.alpha;
   } else {
     __m256i a = F == Feed::kSrc32Alpha ? _mm256_srli_epi32(s, 24) : cov;
-    return in.full ? a : Mul(in.alpha, a);  // MulTable[255][a] is a
+    return Scaled ? Mul(in.alpha, a) : a;
   }
+}
+
+// The source widened to lanes (see WidenLo): once per call for a colour.
+template <Feed F>
+struct WideSource {
+  __m256i lo, hi;
+  PIXEL_AVX2_INLINE explicit WideSource(const Inputs& in) : lo(WidenLo(in.color)), hi(lo) {}
+  PIXEL_AVX2_INLINE WideSource<F> Of(__m256i s) const {
+    if constexpr (F == Feed::kColor || F == Feed::kCoverage) {
+      return *this;
+    } else {
+      WideSource<F> w = *this;
+      w.lo = WidenLo(s), w.hi = WidenHi(s);
+      return w;
+    }
+  }
+};
+
+// The Normal step of eight pixels at eight 32-bit weights.
+template <Feed F>
+PIXEL_AVX2_INLINE __m256i NormalStep(__m256i d, const WideSource<F>& s, __m256i w) {
+  return Narrow(Step(WidenLo(d), s.lo, SpreadLo(w)), Step(WidenHi(d), s.hi, SpreadHi(w)));
 }
 
 // ---- blends in the seven modes ----
@@ -75,15 +98,18 @@ PIXEL_AVX2_INLINE __m256i Alpha(__m256i s, __m256i cov, const Inputs& in) {
 template <uint32_t Mode, Feed F>
 struct BlendKernel {
   static constexpr bool kCompose = false;
+  WideSource<F> wide;
   __m256i wlo, whi;   // constant weights
   __m256i keep, put;  // Normal from a colour at a constant weight: d * keep + put
-  bool full;          // a constant weight of 256
+  __m256i all_ones;
+  bool full;  // a constant weight of 256
 
-  PIXEL_AVX2_INLINE explicit BlendKernel(const Inputs& in) {
+  PIXEL_AVX2_INLINE explicit BlendKernel(const Inputs& in) : wide(in) {
     const __m256i w = Weight(in.alpha);
     wlo = SpreadLo(w), whi = wlo;
     keep = _mm256_sub_epi16(_mm256_set1_epi16(256), wlo);
     put = _mm256_mullo_epi16(WidenLo(in.color), wlo);
+    all_ones = Set1(255);
     full = ConstAlpha(F) && in.full;
   }
 
@@ -106,8 +132,10 @@ struct BlendKernel {
       }
       return Blend<Mode>(d, s, wlo, whi);
     } else {
-      if constexpr (Mode == kBlendNormal)
-        if (LaneBits(_mm256_cmpeq_epi32(a, Set1(255))) == 0xFF) return ColorWithAlphaOf(s, d);
+      if constexpr (Mode == kBlendNormal) {
+        if (LaneBits(_mm256_cmpeq_epi32(a, all_ones)) == 0xFF) return ColorWithAlphaOf(s, d);
+        return NormalStep(d, wide.Of(s), Weight(a));
+      }
       const __m256i w = Weight(a);
       return Blend<Mode>(d, s, SpreadLo(w), SpreadHi(w));
     }
@@ -116,21 +144,23 @@ struct BlendKernel {
 
 // ---- compose over destination alpha ----
 
-// OverWeightTable row 255 as the bits of the entries one below their column (every other
-// entry of the row equals its column), or unusable if the row were otherwise.
+// The weights of OverWeightTable row 255 (an opaque destination) as their excess over the
+// column, WeightTable[OverWeightTable[255][a]] - a, one bit per column; unusable if any excess
+// were other than 0 or 1.
 struct OpaqueRow {
-  uint32_t low[8] = {};
+  uint32_t excess[8] = {};
   bool usable = true;
 };
 
-const OpaqueRow& OpaqueRowBits() {
+const OpaqueRow& OpaqueRowWeights() {
   static const OpaqueRow row = [] {
     OpaqueRow r;
     for (uint32_t a = 0; a < 256; ++a) {
-      const uint32_t v = OverWeightTable[255][a];
-      if (v + 1 == a)
-        r.low[a / 32] |= 1u << (a % 32);
-      else if (v != a)
+      const uint32_t share = OverWeightTable[255][a];
+      const uint32_t excess = share + (share != 0) - a;
+      if (excess == 1)
+        r.excess[a / 32] |= 1u << (a % 32);
+      else if (excess != 0)
         r.usable = false;
     }
     return r;
@@ -141,42 +171,64 @@ const OpaqueRow& OpaqueRowBits() {
 template <Feed F>
 struct ComposeKernel {
   static constexpr bool kCompose = true;
-  __m256i low;  // OpaqueRow::low
+  WideSource<F> wide;
+  __m256i excess, rgb, alpha_bits, low5, one, all_ones;
   bool opaque_row;
 
-  PIXEL_AVX2_INLINE explicit ComposeKernel(const Inputs&) {
-    const OpaqueRow& r = OpaqueRowBits();
-    low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.low));
+  PIXEL_AVX2_INLINE explicit ComposeKernel(const Inputs& in) : wide(in) {
+    const OpaqueRow& r = OpaqueRowWeights();
+    excess = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.excess));
     opaque_row = r.usable;
+    rgb = Set1(0x00FFFFFF), alpha_bits = Set1(0xFF000000u), low5 = Set1(31), one = Set1(1), all_ones = Set1(255);
   }
 
   PIXEL_AVX2_INLINE __m256i Apply(__m256i d, __m256i s, __m256i a) const {
-    const __m256i rgb = Set1(0x00FFFFFF);
+    // An opaque destination keeps alpha 255 and takes the weight of OverWeightTable[255][a]
+    // (no arithmetic short cut is needed: a of 0 gives weight 0, a of 255 weight 256).
+    if (opaque_row && _mm256_testc_si256(d, alpha_bits)) {
+      __m256i bit =
+          _mm256_srlv_epi32(_mm256_permutevar8x32_epi32(excess, _mm256_srli_epi32(a, 5)), _mm256_and_si256(a, low5));
+      return NormalStep(d, wide.Of(s), _mm256_add_epi32(a, _mm256_and_si256(bit, one)));
+    }
+    // Onto nothing the share is 255: the source colour, and the alpha a.
+    if (_mm256_testz_si256(d, alpha_bits)) return _mm256_or_si256(_mm256_and_si256(s, rgb), _mm256_slli_epi32(a, 24));
     // Full strength gives the source colour and alpha 255 whatever the destination.
-    if (LaneBits(_mm256_cmpeq_epi32(a, Set1(255))) == 0xFF) return _mm256_or_si256(s, Set1(0xFF000000u));
+    if (LaneBits(_mm256_cmpeq_epi32(a, all_ones)) == 0xFF) return _mm256_or_si256(s, alpha_bits);
     const __m256i da = _mm256_srli_epi32(d, 24);
     // Nothing leaves a destination that has alpha as it is, and gives a transparent one the
     // source colour (its alpha stays 0).
     if (AllZero(a)) return _mm256_blendv_epi8(d, _mm256_and_si256(s, rgb), _mm256_cmpeq_epi32(da, Zero()));
-    if (opaque_row && LaneBits(_mm256_cmpeq_epi32(da, Set1(255))) == 0xFF) {
-      // OverWeightTable[255][a]; the alpha stays 255.
-      __m256i bit =
-          _mm256_srlv_epi32(_mm256_permutevar8x32_epi32(low, _mm256_srli_epi32(a, 5)), _mm256_and_si256(a, Set1(31)));
-      return NormalBlend(d, s, Weight(_mm256_sub_epi32(a, _mm256_and_si256(bit, Set1(1)))));
-    }
-    // Onto nothing the share is 255: the source colour, and the alpha a.
-    if (AllZero(da)) return _mm256_or_si256(_mm256_and_si256(s, rgb), _mm256_slli_epi32(a, 24));
     __m256i share = GatherBytes(&OverWeightTable[0][0], _mm256_or_si256(_mm256_slli_epi32(da, 8), a));
-    __m256i color = _mm256_and_si256(NormalBlend(d, s, Weight(share)), rgb);
+    __m256i color = _mm256_and_si256(NormalStep(d, wide.Of(s), Weight(share)), rgb);
     return _mm256_or_si256(color, _mm256_slli_epi32(OverAlpha(da, a), 24));
+  }
+
+  // Eight pixels with no coverage at all: only the transparent ones change.
+  PIXEL_AVX2_INLINE void Nothing(uint8_t* d8, __m256i s) const {
+    const __m256i d = Load8(d8);
+    const __m256i clear = _mm256_cmpeq_epi32(_mm256_and_si256(d, alpha_bits), Zero());
+    if (!AllZero(clear)) Store8(d8, _mm256_blendv_epi8(d, _mm256_and_si256(s, rgb), clear));
   }
 };
 
 // ---- the row walk ----
 
-template <class Kernel, Feed F>
-PIXEL_AVX2 void Rows(const Block& b, const RowArgs& args) {
-  const Inputs in = MakeInputs(args);
+template <class Kernel, Feed F, bool Scaled>
+PIXEL_AVX2_INLINE void Step8(const Kernel& k, uint8_t* drow, const uint8_t* srow, int32_t x, const Inputs& in) {
+  const __m256i s = Source8<F>(srow, x, in);
+  const __m256i a = Alpha<F, Scaled>(s, F == Feed::kCoverage ? Bytes8(srow + x) : Zero(), in);
+  if constexpr (!ConstAlpha(F)) {
+    if (AllZero(a)) {
+      // Nothing to draw; a composition still gives transparent pixels the source colour.
+      if constexpr (Kernel::kCompose) k.Nothing(drow + 4 * x, s);
+      return;
+    }
+  }
+  Store8(drow + 4 * x, k.Apply(Load8(drow + 4 * x), s, a));
+}
+
+template <class Kernel, Feed F, bool Scaled>
+PIXEL_AVX2_INLINE void Walk(const Block& b, const Inputs& in) {
   const Kernel k(in);
   uint8_t* drow = b.dst;
   const uint8_t* srow = b.src;
@@ -184,29 +236,40 @@ PIXEL_AVX2 void Rows(const Block& b, const RowArgs& args) {
   const __m256i tail = FirstLanes(width % 8);
   for (int32_t y = 0; y < b.height; ++y, drow += b.dst_step) {
     int32_t x = 0;
-    for (; x + 8 <= width; x += 8) {
-      const __m256i s = Source8<F>(srow, x, in);
-      const __m256i a = Alpha<F>(s, F == Feed::kCoverage ? Bytes8(srow + x) : Zero(), in);
-      if constexpr (!ConstAlpha(F)) {
-        if (AllZero(a)) {
-          if constexpr (!Kernel::kCompose) continue;
-          // Only transparent destination pixels change: they take the source colour.
-          const __m256i d = Load8(drow + 4 * x);
-          const __m256i clear = _mm256_cmpeq_epi32(_mm256_and_si256(d, Set1(0xFF000000u)), Zero());
-          if (!AllZero(clear))
-            Store8(drow + 4 * x, _mm256_blendv_epi8(d, _mm256_and_si256(s, Set1(0x00FFFFFF)), clear));
+    if constexpr (F == Feed::kCoverage) {
+      // Text and shapes: long runs without coverage, tested 32 pixels at a time.
+      for (; x + 32 <= width; x += 32) {
+        if (AllZero(Load8(srow + x))) {
+          if constexpr (Kernel::kCompose) {
+            // Only transparent destination pixels change; mostly there are none.
+            const __m256i lo = _mm256_min_epu8(Load8(drow + 4 * x), Load8(drow + 4 * x + 32));
+            const __m256i hi = _mm256_min_epu8(Load8(drow + 4 * x + 64), Load8(drow + 4 * x + 96));
+            const __m256i least = _mm256_and_si256(_mm256_min_epu8(lo, hi), k.alpha_bits);
+            if (!AllZero(_mm256_cmpeq_epi32(least, Zero())))
+              for (int i = 0; i < 32; i += 8) k.Nothing(drow + 4 * (x + i), in.color);
+          }
           continue;
         }
+        for (int i = 0; i < 32; i += 8) Step8<Kernel, F, Scaled>(k, drow, srow, x + i, in);
       }
-      Store8(drow + 4 * x, k.Apply(Load8(drow + 4 * x), s, a));
     }
+    for (; x + 8 <= width; x += 8) Step8<Kernel, F, Scaled>(k, drow, srow, x, in);
     if (const int n = width - x; n > 0) {
       const __m256i s = SourceFirst<F>(srow, x, n, tail, in);
-      const __m256i a = Alpha<F>(s, F == Feed::kCoverage ? BytesFirst(srow + x, n) : Zero(), in);
+      const __m256i a = Alpha<F, Scaled>(s, F == Feed::kCoverage ? BytesFirst(srow + x, n) : Zero(), in);
       StoreFirst(drow + 4 * x, tail, k.Apply(LoadFirst(drow + 4 * x, tail), s, a));
     }
     if constexpr (HasSource(F)) srow += b.src_step;
   }
+}
+
+template <class Kernel, Feed F>
+PIXEL_AVX2 void Rows(const Block& b, const RowArgs& args) {
+  const Inputs in = MakeInputs(args);
+  if (ConstAlpha(F) || in.full)
+    Walk<Kernel, F, false>(b, in);
+  else
+    Walk<Kernel, F, true>(b, in);
 }
 
 template <Feed F, size_t... M>

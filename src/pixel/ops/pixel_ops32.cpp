@@ -35,6 +35,12 @@ Block SameSizeBlock(DibSurface* dst, const Rect& d, const DibSurface* src, const
 
 Block FillBlock(DibSurface* dst, const Rect& d) { return SameSizeBlock(dst, d, nullptr, d); }
 
+// The AVX2 routines read ahead of their writes: a source inside the destination surface, other
+// than the destination rectangle itself, keeps the order of the MMX routines.
+Form FormFor(Form form, const DibSurface* dst, const Rect& d, const DibSurface* src, const Rect& s) {
+  return form == Form::kAvx2 && src == dst && !(d == s) ? Form::kMmx : form;
+}
+
 }  // namespace
 
 // ---- copies ----
@@ -78,7 +84,7 @@ int PixelOps32::Copy(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src
     args.palette = Palette(src);
     sample = bilinear ? StretchSample::kBilinearPalette : StretchSample::kNearestPalette;
   }
-  StretchRows(b, args, steps, sample, StretchSink::kCopy, form);
+  StretchRows(b, args, steps, sample, StretchSink::kCopy, FormFor(form, dst, *dst_rect, src, *src_rect));
   return 1;
 }
 
@@ -123,7 +129,7 @@ int PixelOps32::Blend(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* sr
       StretchSample sample = !bilinear ? StretchSample::kNearest32
                              : mmx     ? StretchSample::kBilinear32Raw
                                        : StretchSample::kBilinear32;
-      StretchRows(b, args, steps, sample, StretchSink::kBlend, form);
+      StretchRows(b, args, steps, sample, StretchSink::kBlend, FormFor(form, dst, *dst_rect, src, *src_rect));
     } else {
       args.palette = Palette(src);
       StretchRows(b, args, steps, StretchSample::kNearestPalette, StretchSink::kBlend, Form::kPlain);
@@ -134,7 +140,7 @@ int PixelOps32::Blend(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* sr
   if (!dst->ClipBlit(dst_rect, src_rect, &bounds)) return 1;
   Block b = SameSizeBlock(dst, *dst_rect, src, *src_rect);
   if (Is32(src)) {
-    ModeRoutine(kBlendRoutines, kBlendRoutinesAvx2, mode, form)(b, args);
+    ModeRoutine(kBlendRoutines, kBlendRoutinesAvx2, mode, FormFor(form, dst, *dst_rect, src, *src_rect))(b, args);
     return 1;
   }
   if (mode != kBlendNormal) return 0;
@@ -168,13 +174,13 @@ int PixelOps32::AlphaBlend(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rec
     } else if (bilinear) {
       sample = StretchSample::kBilinear32;
     }
-    StretchRows(b, args, steps, sample, StretchSink::kAlphaBlend, form);
+    StretchRows(b, args, steps, sample, StretchSink::kAlphaBlend, FormFor(form, dst, *dst_rect, src, *src_rect));
     return 1;
   }
   Rect bounds = SourceBounds(src);
   if (!dst->ClipBlit(dst_rect, src_rect, &bounds)) return 1;
-  ModeRoutine(kAlphaBlendRoutines, kAlphaBlendRoutinesAvx2, mode, form)(SameSizeBlock(dst, *dst_rect, src, *src_rect),
-                                                                        args);
+  ModeRoutine(kAlphaBlendRoutines, kAlphaBlendRoutinesAvx2, mode, FormFor(form, dst, *dst_rect, src, *src_rect))(
+      SameSizeBlock(dst, *dst_rect, src, *src_rect), args);
   return 1;
 }
 
@@ -195,7 +201,8 @@ int ComposeSource(DibSurface* dst, Rect* dst_rect, DibSurface* src, Rect* src_re
   RowArgs args;
   args.alpha = opacity;
   if (per_pixel) args.mul_row = MulTable[opacity];
-  FormRoutine(routines, wide, CurrentForm())(SameSizeBlock(dst, *dst_rect, src, *src_rect), args);
+  FormRoutine(routines, wide, FormFor(CurrentForm(), dst, *dst_rect, src, *src_rect))(
+      SameSizeBlock(dst, *dst_rect, src, *src_rect), args);
   return 1;
 }
 

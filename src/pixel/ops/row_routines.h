@@ -103,5 +103,9 @@ enum class StretchSample {
 };
 void StretchRows(const Block& b, const RowArgs& args, const StretchSteps& steps, StretchSample sample, StretchSink sink,
                  Form form);
+// The AVX2 form of the 32-bit samples (false for the others, which have none). It reads ahead
+// of its writes: the source must not lie in the destination surface.
+bool StretchRowsAvx2(const Block& b, const RowArgs& args, const StretchSteps& steps, StretchSample sample,
+                     StretchSink sink);
 
 }  // namespace pixelops

@@ -86,6 +86,7 @@ void WalkSink(const Block& b, const RowArgs& a, const StretchSteps& st, StretchS
 
 void StretchRows(const Block& b, const RowArgs& args, const StretchSteps& steps, StretchSample sample, StretchSink sink,
                  Form form) {
+  if (form == Form::kAvx2 && StretchRowsAvx2(b, args, steps, sample, sink)) return;
   const bool mmx = IsMmx(form);
   switch (sample) {
     case StretchSample::kNearest32: return WalkSink<StretchSample::kNearest32>(b, args, steps, sink, mmx);

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "pixel/ops/pixel_ops_common.h"
 #include "pixel_fixtures.h"
 
 namespace {
@@ -80,7 +81,8 @@ class Avx2Forms : public PixelTest {
     std::vector<uint32_t> pixels;
   };
 
-  // The same draw on a copy of dst in the plain (0), MMX (1) and AVX2 (2) forms.
+  // The same draw on a copy of dst in the plain (0), MMX (1) and AVX2 (2) forms; a null src
+  // with a source rectangle draws the copy onto itself.
   std::array<Outcome, 3> AllForms(const DibSurface& dst, DibSurface* src, const Rect& d, const Rect* s,
                                   const DrawParams& p) {
     std::array<Outcome, 3> out;
@@ -91,7 +93,7 @@ class Avx2Forms : public PixelTest {
         UseAvx2();
       auto copy = MakeSurface(32, dst.width(), dst.height());
       CopyPixels(dst, *copy);
-      out[form].result = copy->DrawOp(&d, src, s, &p);
+      out[form].result = copy->DrawOp(&d, src || !s ? src : copy.get(), s, &p);
       out[form].pixels = Pixels(*copy);
     }
     return out;
@@ -108,7 +110,9 @@ TEST_F(Avx2Forms, SameSizeDrawsOnRandomPictures) {
     auto dst = MakeSurface(32, dx + w + int(rng() % 3), dy + h + 1, rng() % 2);
     Paint(*dst, rng, AnyAlphas(rng));
     std::unique_ptr<DibSurface> src;
-    if (c.src_depth) {
+    // Now and then a 32-bit source is the destination itself, at another place or the same.
+    const bool onto_itself = c.src_depth == 32 && rng() % 8 == 0;
+    if (c.src_depth && !onto_itself) {
       src = MakeSurface(c.src_depth, sx + w + int(rng() % 3), sy + h + 1, rng() % 2);
       Paint(*src, rng, AnyAlphas(rng));
     }
@@ -117,19 +121,72 @@ TEST_F(Avx2Forms, SameSizeDrawsOnRandomPictures) {
     p.flags = c.flags | mode | (rng() % 2 ? uint32_t(kDrawNoShortcut) : 0u);
     p.opacity = AnyLevel(rng);
     p.color = (uint32_t(rng()) & 0x00FFFFFF) | AnyLevel(rng) << 24;
-    const Rect d{dx, dy, dx + w, dy + h}, s{sx, sy, sx + w, sy + h};
-    auto out = AllForms(*dst, src.get(), d, &s, p);
+    const Rect d{dx, dy, dx + w, dy + h};
+    const Rect s = onto_itself && rng() % 2 ? d : Rect{sx % 3, sy % 2, sx % 3 + w, sy % 2 + h};
+    auto out = AllForms(*dst, src.get(), d, c.src_depth ? &s : nullptr, p);
     const std::string what = std::string(c.name) + " mode " + std::to_string(mode) + " opacity " +
                              std::to_string(p.opacity) + " colour alpha " + std::to_string(p.color >> 24) + " size " +
                              std::to_string(w) + "x" + std::to_string(h) + " round " + std::to_string(round);
     ASSERT_EQ(out[2].result, out[0].result) << what;
     ASSERT_EQ(out[2].pixels, out[1].pixels) << what << ": AVX2 against MMX";
-    // The MMX forms of Multiply and Screen round their own way; everything else equals plain.
-    if (mode == kBlendMultiply || mode == kBlendScreen) continue;
+    // The MMX forms of Multiply and Screen round their own way, and a draw onto another place of
+    // its own surface depends on the order of the steps; everything else equals plain.
+    if (mode == kBlendMultiply || mode == kBlendScreen || (onto_itself && !(s == d))) continue;
     ASSERT_EQ(out[2].pixels, out[0].pixels) << what << ": AVX2 against plain";
     ++compared_with_plain;
   }
   EXPECT_GT(compared_with_plain, 4500);
+}
+
+struct StretchCase {
+  const char* name;
+  uint32_t flags;
+  int src_depth;
+  bool agrees_with_plain;  // else only where no sample is transparent
+};
+
+constexpr StretchCase kStretches[] = {
+    {"nearest copy", 0, 32, true},
+    {"bilinear copy", kDrawBilinear, 32, false},
+    {"nearest blend", kDrawOpacity | kDrawNoShortcut, 32, true},
+    {"bilinear blend", kDrawOpacity | kDrawNoShortcut | kDrawBilinear, 32, false},
+    {"nearest alpha blend", kDrawPerPixelWeight | kDrawOpacity, 32, true},
+    {"bilinear alpha blend", kDrawPerPixelWeight | kDrawOpacity | kDrawBilinear, 32, true},
+    {"dead-zone alpha blend", kDrawPerPixelWeight | kDrawOpacity | kDrawBilinear | kDrawDeadZone, 32, true},
+    {"8-bit nearest copy", 0, 8, true},
+    {"8-bit bilinear copy", kDrawBilinear, 8, true},
+};
+
+TEST_F(Avx2Forms, StretchesOnRandomPictures) {
+  std::mt19937 rng(44);
+  int compared_with_plain = 0;
+  for (int round = 0; round < 3000; ++round) {
+    const StretchCase& c = kStretches[rng() % std::size(kStretches)];
+    const int sw = 1 + int(rng() % 40), sh = 1 + int(rng() % 10);
+    auto src = MakeSurface(c.src_depth, sw, sh, rng() % 2);
+    Paint(*src, rng, AnyAlphas(rng));
+    const int dw = 1 + int(rng() % 80), dh = 1 + int(rng() % 8);
+    auto dst = MakeSurface(32, dw + 6, dh + 3, rng() % 2);
+    Paint(*dst, rng, AnyAlphas(rng));
+    Rect d{int(rng() % 6) - 2, int(rng() % 3) - 1, 0, 0};
+    d.right = d.left + dw, d.bottom = d.top + dh;
+    Rect s{int(rng() % 3) - 1, int(rng() % 3) - 1, 0, 0};
+    s.right = s.left + 1 + int(rng() % sw), s.bottom = s.top + 1 + int(rng() % sh);
+    if (!SizeDiffers(d, s)) continue;
+    DrawParams p;
+    p.flags = c.flags;
+    p.opacity = (c.flags & kDrawNoShortcut) || rng() % 2 ? 1 + rng() % 255 : 255;
+    auto out = AllForms(*dst, src.get(), d, &s, p);
+    const std::string what = std::string(c.name) + " opacity " + std::to_string(p.opacity) + " from " +
+                             std::to_string(sw) + "x" + std::to_string(sh) + " to " + std::to_string(dw) + "x" +
+                             std::to_string(dh) + " round " + std::to_string(round);
+    ASSERT_EQ(out[2].result, out[0].result) << what;
+    ASSERT_EQ(out[2].pixels, out[1].pixels) << what << ": AVX2 against MMX";
+    if (!c.agrees_with_plain && out[1].pixels != out[0].pixels) continue;  // a transparent sample
+    ASSERT_EQ(out[2].pixels, out[0].pixels) << what << ": AVX2 against plain";
+    ++compared_with_plain;
+  }
+  EXPECT_GT(compared_with_plain, 2000);
 }
 
 }  // namespace

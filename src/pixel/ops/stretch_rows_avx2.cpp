@@ -1,0 +1,218 @@
+// The AVX2 forms of the 32-bit stretches: the positions of eight destination pixels walked in
+// 64-bit lanes, their samples gathered, interpolated and copied or blended eight at a time, with
+// the pixels of the MMX routines. A nearest copy whose source row repeats copies the row it
+// made before.
+#include <cstring>
+
+#include "pixel/ops/avx2_lanes.h"
+#include "pixel/ops/blend_tables.h"
+#include "pixel/ops/row_routines.h"
+
+namespace pixelops {
+namespace {
+
+using namespace avx2;
+
+// The 32.32 positions of eight consecutive destination pixels of a row.
+struct Positions {
+  __m256i lo, hi;  // pixels 0-3 and 4-7, one 64-bit position each
+  __m256i step;    // eight steps
+
+  PIXEL_AVX2_INLINE Positions(uint64_t start, uint64_t x_step) {
+    lo = _mm256_add_epi64(_mm256_set1_epi64x(int64_t(start)),
+                          _mm256_mul_epu32(_mm256_set1_epi64x(int64_t(x_step)), _mm256_setr_epi64x(0, 1, 2, 3)));
+    // The products above keep only the low halves of the step: add the high halves too.
+    const __m256i high = _mm256_slli_epi64(
+        _mm256_mul_epu32(_mm256_set1_epi64x(int64_t(x_step >> 32)), _mm256_setr_epi64x(0, 1, 2, 3)), 32);
+    lo = _mm256_add_epi64(lo, high);
+    hi = _mm256_add_epi64(lo, _mm256_set1_epi64x(int64_t(4 * x_step)));
+    step = _mm256_set1_epi64x(int64_t(8 * x_step));
+  }
+  PIXEL_AVX2_INLINE void Next() { lo = _mm256_add_epi64(lo, step), hi = _mm256_add_epi64(hi, step); }
+
+  // The integer parts (source columns) and the top 8 bits of the fractions, in pixel order.
+  PIXEL_AVX2_INLINE __m256i Columns() const {
+    const __m256 c = _mm256_shuffle_ps(_mm256_castsi256_ps(lo), _mm256_castsi256_ps(hi), _MM_SHUFFLE(3, 1, 3, 1));
+    return _mm256_permute4x64_epi64(_mm256_castps_si256(c), _MM_SHUFFLE(3, 1, 2, 0));
+  }
+  PIXEL_AVX2_INLINE __m256i Fractions() const {
+    const __m256 c = _mm256_shuffle_ps(_mm256_castsi256_ps(lo), _mm256_castsi256_ps(hi), _MM_SHUFFLE(2, 0, 2, 0));
+    return _mm256_srli_epi32(_mm256_permute4x64_epi64(_mm256_castps_si256(c), _MM_SHUFFLE(3, 1, 2, 0)), 24);
+  }
+};
+
+// The source pixels of row at columns, in the lanes that take part.
+PIXEL_AVX2_INLINE __m256i Gather(const uint8_t* row, __m256i columns, __m256i lanes) {
+  return _mm256_mask_i32gather_epi32(Zero(), reinterpret_cast<const int*>(row), columns, lanes, 4);
+}
+
+// A weight in all four lanes of each pixel (interpolation weighs alpha too).
+PIXEL_AVX2_INLINE __m256i SpreadAllLo(__m256i w) {
+  const __m256i k =
+      _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5, 0, 1, 0, 1, 0, 1, 0, 1, 4, 5, 4, 5, 4, 5, 4, 5);
+  return _mm256_shuffle_epi8(w, k);
+}
+PIXEL_AVX2_INLINE __m256i SpreadAllHi(__m256i w) {
+  const __m256i k = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, 8, 9, 12, 13, 12, 13, 12, 13, 12, 13, 8, 9, 8, 9, 8, 9, 8, 9, 12,
+                                     13, 12, 13, 12, 13, 12, 13);
+  return _mm256_shuffle_epi8(w, k);
+}
+
+PIXEL_AVX2_INLINE __m256i Transparent(__m256i v) {
+  return _mm256_cmpeq_epi32(_mm256_and_si256(v, Set1(0xFF000000u)), Zero());
+}
+
+// Transparent samples take a neighbour's colour (their alpha stays 0), as the plain routine does.
+PIXEL_AVX2_INLINE void SubstituteTransparent(__m256i& tl, __m256i& tr, __m256i& bl, __m256i& br) {
+  const __m256i rgb = Set1(0x00FFFFFF);
+  if (AllZero(Transparent(_mm256_min_epu8(_mm256_min_epu8(tl, tr), _mm256_min_epu8(bl, br))))) return;  // none is
+  const __m256i ztl = Transparent(tl), ztr = Transparent(tr), zbl = Transparent(bl), zbr = Transparent(br);
+  // Within each pair; a substituted sample stays transparent, so the masks still hold after.
+  __m256i t0 = _mm256_blendv_epi8(tl, _mm256_and_si256(tr, rgb), ztl);
+  __m256i t1 = _mm256_blendv_epi8(tr, _mm256_and_si256(tl, rgb), _mm256_andnot_si256(ztl, ztr));
+  __m256i b0 = _mm256_blendv_epi8(bl, _mm256_and_si256(br, rgb), zbl);
+  __m256i b1 = _mm256_blendv_epi8(br, _mm256_and_si256(bl, rgb), _mm256_andnot_si256(zbl, zbr));
+  // Then a wholly transparent pair takes the other pair's colours.
+  const __m256i top = _mm256_and_si256(ztl, ztr), bottom = _mm256_andnot_si256(top, _mm256_and_si256(zbl, zbr));
+  tl = _mm256_blendv_epi8(t0, _mm256_and_si256(b0, rgb), top);
+  tr = _mm256_blendv_epi8(t1, _mm256_and_si256(b1, rgb), top);
+  bl = _mm256_blendv_epi8(b0, _mm256_and_si256(t0, rgb), bottom);
+  br = _mm256_blendv_epi8(b1, _mm256_and_si256(t1, rgb), bottom);
+}
+
+// The interpolated pixel of four samples with per-pixel fx and a row's fy (all lanes).
+PIXEL_AVX2_INLINE __m256i Bilinear(__m256i tl, __m256i tr, __m256i bl, __m256i br, __m256i fx, __m256i fy) {
+  const __m256i flo = SpreadAllLo(fx), fhi = SpreadAllHi(fx);
+  const __m256i top_lo = Step(WidenLo(tl), WidenLo(tr), flo), top_hi = Step(WidenHi(tl), WidenHi(tr), fhi);
+  const __m256i bot_lo = Step(WidenLo(bl), WidenLo(br), flo), bot_hi = Step(WidenHi(bl), WidenHi(br), fhi);
+  return Narrow(Step(top_lo, bot_lo, fy), Step(top_hi, bot_hi, fy));
+}
+
+// Where the samples of eight pixels can be read as one run of source pixels instead of gathered:
+// when the stretch enlarges (eight steps span at most eight source pixels) and the run, with
+// the right-hand neighbours of a bilinear sample, ends inside the columns the row reads anyway.
+struct Window {
+  bool enlarges;
+  int64_t last_start;  // the last first column of a run that stays inside
+};
+
+template <StretchSample S>
+PIXEL_AVX2_INLINE __m256i Sample(const uint8_t* row0, const uint8_t* row1, const Positions& p, __m256i fy,
+                                 __m256i lanes, const Window& w) {
+  constexpr bool kNearest = S == StretchSample::kNearest32;
+  const __m256i columns = p.Columns();
+  __m256i tl, tr, bl, br;
+  if (const int32_t first = _mm256_cvtsi256_si32(columns); w.enlarges && first <= w.last_start) {
+    const __m256i at = _mm256_sub_epi32(columns, _mm256_set1_epi32(first));
+    const uint8_t* t = row0 + 4 * int64_t(first);
+    tl = _mm256_permutevar8x32_epi32(Load8(t), at);
+    if constexpr (kNearest) return tl;
+    const uint8_t* u = row1 + 4 * int64_t(first);
+    tr = _mm256_permutevar8x32_epi32(Load8(t + 4), at);
+    bl = _mm256_permutevar8x32_epi32(Load8(u), at);
+    br = _mm256_permutevar8x32_epi32(Load8(u + 4), at);
+  } else {
+    tl = Gather(row0, columns, lanes);
+    if constexpr (kNearest) return tl;
+    tr = Gather(row0 + 4, columns, lanes);
+    bl = Gather(row1, columns, lanes), br = Gather(row1 + 4, columns, lanes);
+  }
+  if constexpr (S == StretchSample::kBilinear32) SubstituteTransparent(tl, tr, bl, br);
+  return Bilinear(tl, tr, bl, br, p.Fractions(), fy);
+}
+
+// What becomes of a sample s over the destination d; Scaled when the opacity is below 255.
+template <StretchSink K, bool DeadZone, bool Scaled>
+struct Sink {
+  __m256i opacity, weight;  // the opacity, and for kBlend its weight lanes
+  PIXEL_AVX2_INLINE explicit Sink(const RowArgs& a) : opacity(Set1(a.alpha)), weight(SpreadLo(Weight(Set1(a.alpha)))) {}
+
+  // Whether the step draws at all, and what.
+  PIXEL_AVX2_INLINE bool Put(__m256i d, __m256i s, __m256i& out) const {
+    if constexpr (K == StretchSink::kCopy) {
+      out = s;
+    } else if constexpr (K == StretchSink::kBlend) {
+      out = Narrow(Step(WidenLo(d), WidenLo(s), weight), Step(WidenHi(d), WidenHi(s), weight));
+    } else {
+      __m256i a = _mm256_srli_epi32(s, 24);
+      if constexpr (Scaled) a = Mul(opacity, a);
+      const __m256i w = DeadZone ? DeadZoneWeight(a) : Weight(a);
+      if (AllZero(w)) return false;
+      out = NormalBlend(d, s, w);
+    }
+    return true;
+  }
+};
+
+template <StretchSample S, StretchSink K, bool DeadZone, bool Scaled>
+PIXEL_AVX2 void Walk(const Block& b, const RowArgs& a, const StretchSteps& st) {
+  const Sink<K, DeadZone, Scaled> sink(a);
+  const uint64_t xstep = st.x_step(), ystep = st.y_step();
+  const __m256i all = Set1(~0u), tail = FirstLanes(b.width % 8);
+  const int32_t width = b.width;
+  const size_t row_bytes = size_t(width) * 4;
+  uint64_t py = st.y_start_fraction;
+  uint8_t* drow = b.dst;
+  const uint8_t* last_row0 = nullptr;
+  // The column of a row's last sample: a run of eight from 7 before it (and their right-hand
+  // neighbours) reads nothing the row does not.
+  const int64_t last_column = int64_t((st.x_start_fraction + uint64_t(width - 1) * xstep) >> 32);
+  const Window window{xstep <= (uint64_t(1) << 32), last_column - 7};
+  for (int32_t y = 0; y < b.height; ++y, drow += b.dst_step, py += ystep) {
+    const uint8_t* row0 = b.src + ptrdiff_t(py >> 32) * b.src_step;
+    if constexpr (K == StretchSink::kCopy && S == StretchSample::kNearest32) {
+      // The same source row makes the same destination row.
+      if (row0 == last_row0) {
+        std::memcpy(drow, drow - b.dst_step, row_bytes);
+        continue;
+      }
+      last_row0 = row0;
+    }
+    const uint8_t* row1 = row0 + b.src_step;
+    const __m256i fy = _mm256_set1_epi16(int16_t((py >> 24) & 0xFF));
+    Positions p(st.x_start_fraction, xstep);
+    int32_t x = 0;
+    for (; x + 8 <= width; x += 8, p.Next()) {
+      __m256i out;
+      const __m256i s = Sample<S>(row0, row1, p, fy, all, window);
+      if (sink.Put(K == StretchSink::kCopy ? Zero() : Load8(drow + 4 * x), s, out)) Store8(drow + 4 * x, out);
+    }
+    if (x < width) {
+      __m256i out;
+      const __m256i s = Sample<S>(row0, row1, p, fy, tail, window);
+      if (sink.Put(K == StretchSink::kCopy ? Zero() : LoadFirst(drow + 4 * x, tail), s, out))
+        StoreFirst(drow + 4 * x, tail, out);
+    }
+  }
+}
+
+template <StretchSample S, StretchSink K>
+void WalkSink(const Block& b, const RowArgs& a, const StretchSteps& st) {
+  const bool dead_zone = a.weights == DeadZoneWeightTable, scaled = a.alpha != 255;
+  if (K != StretchSink::kAlphaBlend) return Walk<S, K, false, false>(b, a, st);
+  if (dead_zone) return scaled ? Walk<S, K, true, true>(b, a, st) : Walk<S, K, true, false>(b, a, st);
+  return scaled ? Walk<S, K, false, true>(b, a, st) : Walk<S, K, false, false>(b, a, st);
+}
+
+template <StretchSample S>
+void WalkSample(const Block& b, const RowArgs& a, const StretchSteps& st, StretchSink k) {
+  switch (k) {
+    case StretchSink::kCopy: return WalkSink<S, StretchSink::kCopy>(b, a, st);
+    case StretchSink::kBlend: return WalkSink<S, StretchSink::kBlend>(b, a, st);
+    case StretchSink::kAlphaBlend: return WalkSink<S, StretchSink::kAlphaBlend>(b, a, st);
+  }
+}
+
+}  // namespace
+
+bool StretchRowsAvx2(const Block& b, const RowArgs& args, const StretchSteps& steps, StretchSample sample,
+                     StretchSink sink) {
+  switch (sample) {
+    case StretchSample::kNearest32: WalkSample<StretchSample::kNearest32>(b, args, steps, sink); return true;
+    case StretchSample::kBilinear32: WalkSample<StretchSample::kBilinear32>(b, args, steps, sink); return true;
+    case StretchSample::kBilinear32Raw: WalkSample<StretchSample::kBilinear32Raw>(b, args, steps, sink); return true;
+    default: return false;  // 8-bit sources keep their MMX routine
+  }
+}
+
+}  // namespace pixelops
