@@ -138,6 +138,81 @@ TEST_F(Avx2Forms, SameSizeDrawsOnRandomPictures) {
   EXPECT_GT(compared_with_plain, 4500);
 }
 
+// Every pair of destination and source channel, in every mode at a table of opacities, for the
+// constant and the per-pixel blends and the colour blends.
+TEST_F(Avx2Forms, BlendsOverEveryChannelPair) {
+  auto dst = MakeSurface(32, 256, 256);
+  auto src = MakeSurface(32, 256, 256, true);
+  auto coverage = MakeSurface(8, 256, 256);
+  for (int y = 0; y < 256; ++y)
+    for (int x = 0; x < 256; ++x) {
+      SetPx(*dst, x, y, uint32_t((x ^ y) & 0xFF) << 24 | uint32_t(255 - x) << 16 | uint32_t(y) << 8 | x);
+      SetPx(*src, x, y, uint32_t((x * 3 + y * 5) & 0xFF) << 24 | uint32_t(y) << 16 | uint32_t(x) << 8 | y);
+      SetByte(*coverage, x, y, uint8_t(x * 5 + y));
+    }
+  const uint32_t kinds[] = {kDrawOpacity | kDrawNoShortcut, kDrawOpacity | kDrawPerPixelWeight,
+                            kDrawColorSource | kDrawNoShortcut, kDrawColorSource | kDrawPerPixelWeight};
+  for (uint32_t kind : kinds) {
+    const bool colour = kind & kDrawColorSource;
+    DibSurface* source = !colour ? src.get() : (kind & kDrawPerPixelWeight) ? coverage.get() : nullptr;
+    for (uint32_t mode = 0; mode < 7; ++mode) {
+      for (uint32_t level : {1u, 2u, 64u, 128u, 200u, 254u, 255u}) {
+        DrawParams p;
+        p.flags = kind | mode;
+        p.opacity = level;
+        p.color = level << 24 | 0x3080C0;
+        const Rect whole{0, 0, 256, 256};
+        auto out = AllForms(*dst, source, whole, source ? &whole : nullptr, p);
+        ASSERT_EQ(out[2].result, 1);
+        ASSERT_EQ(out[2].pixels, out[1].pixels) << "kind " << std::hex << kind << std::dec << " mode " << mode
+                                                << " level " << level << ": AVX2 against MMX";
+        if (mode != kBlendMultiply && mode != kBlendScreen) {
+          ASSERT_EQ(out[2].pixels, out[0].pixels) << "kind " << std::hex << kind << std::dec << " mode " << mode
+                                                  << " level " << level << ": AVX2 against plain";
+        }
+      }
+    }
+  }
+}
+
+// Every pair of destination alpha and source (or coverage) alpha through the compositions, with
+// the destination alpha constant along each row (the opaque and transparent rows go whole) and
+// varying along it (each step mixes them).
+TEST_F(Avx2Forms, CompositionsOverEveryAlphaPair) {
+  for (bool along_rows : {false, true}) {
+    auto dst = MakeSurface(32, 256, 256);
+    auto src = MakeSurface(32, 256, 256, true);
+    auto coverage = MakeSurface(8, 256, 256);
+    for (int y = 0; y < 256; ++y)
+      for (int x = 0; x < 256; ++x) {
+        const uint32_t da = uint32_t(along_rows ? x : y), a = uint32_t(along_rows ? y : x);
+        SetPx(*dst, x, y, da << 24 | uint32_t(x * 7 & 255) << 16 | uint32_t(255 - x) << 8 | uint32_t(y));
+        SetPx(*src, x, y, a << 24 | 0x80u << 16 | uint32_t(255 - y) << 8 | uint32_t(x));
+        SetByte(*coverage, x, y, uint8_t(a));
+      }
+    struct Case {
+      uint32_t flags;
+      DibSurface* source;
+    } cases[] = {{kDrawCompose | kDrawPerPixelWeight | kDrawOpacity, src.get()},
+                 {kDrawCompose | kDrawOpacity, src.get()},
+                 {kDrawColorSource | kDrawCompose | kDrawPerPixelWeight, coverage.get()},
+                 {kDrawColorSource | kDrawCompose, nullptr}};
+    for (const Case& c : cases) {
+      for (uint32_t level : {1u, 99u, 128u, 255u}) {
+        DrawParams p;
+        p.flags = c.flags;
+        p.opacity = level;
+        p.color = level << 24 | 0x123456;
+        const Rect whole{0, 0, 256, 256};
+        auto out = AllForms(*dst, c.source, whole, c.source ? &whole : nullptr, p);
+        ASSERT_EQ(out[2].result, 1);
+        ASSERT_EQ(out[2].pixels, out[0].pixels)
+            << "flags " << std::hex << c.flags << std::dec << " level " << level << " along rows " << along_rows;
+      }
+    }
+  }
+}
+
 struct StretchCase {
   const char* name;
   uint32_t flags;
