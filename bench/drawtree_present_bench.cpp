@@ -1,6 +1,7 @@
 // Presenting the drawing tree: a forced full 800 x 600 present of a game-like scene, a present
-// after one glyph's tile changed, and an idle present with nothing changed, each against a
-// 60 Hz frame (16.7 ms) and against a bare copy of the whole frame.
+// after one glyph's tile changed, an idle present with nothing changed, and the window blit of
+// a whole frame alone, each against a 60 Hz frame (16.7 ms) and against a bare copy of the
+// whole frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include "draw/tiled_present.h"
 #include "platform/backend.h"
 #include "platform/call_log.h"
+#include "platform/gdi.h"
 #include "platform/window.h"
 
 namespace {
@@ -152,6 +154,25 @@ void BM_IdlePresent(benchmark::State& state) {
   state.counters["pct_of_core_at_60Hz"] = 100.0 * PerIteration(state, start) * 60.0;
 }
 BENCHMARK(BM_IdlePresent)->Unit(benchmark::kNanosecond);
+
+// The window blit alone: a whole 800 x 600 frame copied into the window's pixels with its alpha
+// made opaque, against the bare copy below.
+void BM_WindowBlitOfAFrame(benchmark::State& state) {
+  plat::Window* window = MainWindow();
+  std::unique_ptr<DibSurface> frame = Picture(800, 600, true);
+  plat::Dc* from = frame->GetMemDC();
+  int64_t n = 0;
+  auto start = Clock::now();
+  for (auto _ : state) {
+    plat::Dc* to = plat::GetWindowDc(window);
+    benchmark::DoNotOptimize(plat::BitBlt(to, 0, 0, 800, 600, from, 0, 0));
+    plat::ReleaseWindowDc(window, to);
+    DrainLog(state, n);
+  }
+  frame->ReleaseMemDC();
+  Report(state, start);
+}
+BENCHMARK(BM_WindowBlitOfAFrame)->Unit(benchmark::kMicrosecond);
 
 // Reference: copying the whole 800 x 600 frame once, the least any full present costs.
 void BM_ReferenceFrameCopy(benchmark::State& state) {

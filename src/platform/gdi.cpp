@@ -1,6 +1,8 @@
 // The GDI stand-in over plain memory.
 #include "platform/gdi.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -162,6 +164,30 @@ void ToRgb32Opaque(const Bitmap*, uint8_t* d, int32_t dx, const Bitmap* s, const
   std::memcpy(d + 4 * dx, &p, 4);
 }
 
+// n pixels with their alpha forced to 0xFF (a window's pixels are opaque): sixteen at a time
+// (SSE2 is always there on x86-64), then the rest one by one.
+void CopyOpaque(uint32_t* d, const uint32_t* s, int64_t n) {
+  int64_t i = 0;
+  const __m128i opaque = _mm_set1_epi32(int32_t(0xFF000000u));
+  // Rows of one picture that overlap are copied one pixel after the other, as they always were.
+  const uintptr_t da = reinterpret_cast<uintptr_t>(d), sa = reinterpret_cast<uintptr_t>(s), bytes = uintptr_t(n) * 4;
+  const bool apart = da + bytes <= sa || sa + bytes <= da;
+  for (; apart && i + 16 <= n; i += 16) {
+    const auto* from = reinterpret_cast<const __m128i*>(s + i);
+    auto* to = reinterpret_cast<__m128i*>(d + i);
+    const __m128i a = _mm_loadu_si128(from), b = _mm_loadu_si128(from + 1);
+    const __m128i c = _mm_loadu_si128(from + 2), e = _mm_loadu_si128(from + 3);
+    _mm_storeu_si128(to, _mm_or_si128(a, opaque));
+    _mm_storeu_si128(to + 1, _mm_or_si128(b, opaque));
+    _mm_storeu_si128(to + 2, _mm_or_si128(c, opaque));
+    _mm_storeu_si128(to + 3, _mm_or_si128(e, opaque));
+  }
+  for (; apart && i + 4 <= n; i += 4)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                     _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i)), opaque));
+  for (; i < n; ++i) d[i] = s[i] | 0xFF000000u;
+}
+
 // An unscaled 32-bit block into a window's pixels, clipped to both bitmaps.
 void CopyRowsOpaque(const Bitmap* d, int32_t x, int32_t y, int32_t w, int32_t h, const Bitmap* s, int32_t sx,
                     int32_t sy) {
@@ -173,7 +199,7 @@ void CopyRowsOpaque(const Bitmap* d, int32_t x, int32_t y, int32_t w, int32_t h,
   for (int64_t ty = y0; ty < y1; ++ty) {
     auto* drow = reinterpret_cast<uint32_t*>(Row(d, int32_t(ty))) + x0;
     const auto* srow = reinterpret_cast<const uint32_t*>(Row(s, int32_t(ty - y + sy))) + (x0 - x + sx);
-    for (int64_t i = 0; i < x1 - x0; ++i) drow[i] = srow[i] | 0xFF000000u;
+    CopyOpaque(drow, srow, x1 - x0);
   }
 }
 

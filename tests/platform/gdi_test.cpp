@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <vector>
 
+#include "platform/window.h"
 #include "support/harness.h"
 
 namespace {
@@ -87,6 +90,39 @@ TEST_F(Gdi, DeviceBitmapsFromDibsAreTopRowFirst) {
   EXPECT_EQ(px[2], 0x445566u);
   plat::DeleteBitmap(ddb);
   EXPECT_EQ(plat::CreateBitmapFromDib(hdr, rows, 7), nullptr) << "rows that do not fit";
+}
+
+// Blits into the main window's pixels make them opaque: random blocks of every width and
+// position against the pixels they come from with the alpha forced, and nothing outside changed.
+TEST_F(Gdi, WindowBlitsForceTheAlphaOfEveryPixel) {
+  plat::WindowClassInfo info;
+  info.proc = plat::DefWindowProc;
+  info.class_name = "BlitTest";
+  ASSERT_TRUE(plat::RegisterWindowClass(info));
+  plat::Window* main = plat::CreateWindowEx(0, "BlitTest", "main", plat::kWsCaption | plat::kWsVisible, 0, 0, 806, 647,
+                                            nullptr, nullptr, nullptr);
+  ASSERT_NE(main, nullptr);
+  plat::ClientPixels fb = plat::ClientFramebuffer(main);
+  ASSERT_NE(fb.pixels, nullptr);
+  Section src(80, 6);
+  std::mt19937 rng(5);
+  std::vector<uint32_t> want(fb.pixels, fb.pixels + size_t(fb.stride) * fb.height);
+  for (int round = 0; round < 200; ++round) {
+    for (int i = 0; i < 80 * 6; ++i) src.bits[i] = uint32_t(rng());
+    const int32_t w = 1 + int32_t(rng() % 70), h = 1 + int32_t(rng() % 5);
+    const int32_t sx = int32_t(rng() % (80 - w + 1)), sy = int32_t(rng() % (6 - h + 1));
+    const int32_t x = int32_t(rng() % 820) - 10, y = int32_t(rng() % 620) - 10;
+    plat::Dc* dc = plat::GetWindowDc(main);
+    ASSERT_NE(dc, nullptr);
+    ASSERT_TRUE(plat::BitBlt(dc, x, y, w, h, src.dc, sx, sy));
+    plat::ReleaseWindowDc(main, dc);
+    for (int32_t ty = std::max(y, 0); ty < std::min(y + h, fb.height); ++ty)
+      for (int32_t tx = std::max(x, 0); tx < std::min(x + w, fb.width); ++tx)
+        want[size_t(ty) * fb.stride + tx] = src.bits[(ty - y + sy) * 80 + (tx - x + sx)] | 0xFF000000u;
+    ASSERT_TRUE(std::equal(want.begin(), want.end(), fb.pixels))
+        << "round " << round << ": " << w << "x" << h << " at " << x << "," << y;
+  }
+  plat::DestroyWindow(main);
 }
 
 }  // namespace
