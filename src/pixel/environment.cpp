@@ -1,6 +1,7 @@
 // The environment singleton, its lock and its teardown at exit.
 #include "pixel/environment.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
@@ -11,7 +12,8 @@
 
 namespace {
 
-constinit Environment* g_environment = nullptr;
+// Read without the lock once it is made: every drawing call asks for it.
+constinit std::atomic<Environment*> g_environment{nullptr};
 
 // Made on first use, so it exists whenever the environment is first asked for, and
 // deliberately never destroyed, so the exit handler can still take it.
@@ -22,8 +24,7 @@ plat::RecursiveLock& EnvironmentLock() {
 
 void DestroyEnvironment() {
   EnvironmentLock().Lock();
-  delete g_environment;
-  g_environment = nullptr;
+  delete g_environment.exchange(nullptr);
   EnvironmentLock().Unlock();
 }
 
@@ -36,23 +37,30 @@ int HasAmd3DNow() { return plat::GetCpuFeatures().amd3dnow ? 1 : 0; }
 int HasAvx2() { return plat::GetCpuFeatures().avx2 ? 1 : 0; }
 
 void Environment::ReadFeatures() {
-  mmx_ = HasMmx();
-  amd3dnow_ = mmx_ ? HasAmd3DNow() : 0;
-  avx2_ = mmx_ ? HasAvx2() : 0;
+  const int32_t mmx = HasMmx();
+  mmx_.store(mmx, std::memory_order_relaxed);
+  amd3dnow_.store(mmx ? HasAmd3DNow() : 0, std::memory_order_relaxed);
+  avx2_.store(mmx ? HasAvx2() : 0, std::memory_order_relaxed);
 }
 
 Environment* Environment::Get() {
   SetUpPixelLibrary();  // every operation reads the environment before its tables
-  EnvironmentLock().Lock();
-  if (!g_environment) {
-    g_environment = new (std::nothrow) Environment;
-    if (g_environment) std::atexit(DestroyEnvironment);
+  Environment* env = g_environment.load(std::memory_order_acquire);
+  if (!env) {
+    EnvironmentLock().Lock();
+    env = g_environment.load(std::memory_order_relaxed);
+    if (!env) {
+      env = new (std::nothrow) Environment;
+      if (env) {
+        std::atexit(DestroyEnvironment);
+        g_environment.store(env, std::memory_order_release);
+      }
+    }
+    EnvironmentLock().Unlock();
   }
   // The detected features never change during a run; re-reading them costs a lookup and lets
   // a test's override take effect at once.
-  if (g_environment) g_environment->ReadFeatures();
-  Environment* env = g_environment;
-  EnvironmentLock().Unlock();
+  if (env) env->ReadFeatures();
   return env;
 }
 

@@ -3,6 +3,7 @@
 // into.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 class DibSurface;
@@ -17,10 +18,10 @@ class Environment {
   // Null when it cannot be made (none is kept then).
   DibSurface* GetScratchMask(int32_t width, int32_t height);
 
-  int32_t mmx() const { return mmx_; }
-  int32_t amd3dnow() const { return amd3dnow_; }
+  int32_t mmx() const { return mmx_.load(std::memory_order_relaxed); }
+  int32_t amd3dnow() const { return amd3dnow_.load(std::memory_order_relaxed); }
   // The wider form of the MMX routines, where the operation has one: the same pixels.
-  int32_t avx2() const { return avx2_; }
+  int32_t avx2() const { return avx2_.load(std::memory_order_relaxed); }
 
   ~Environment();
 
@@ -29,9 +30,10 @@ class Environment {
   void ReadFeatures();
 
   DibSurface* scratch_mask_ = nullptr;
-  int32_t mmx_ = 0;
-  int32_t amd3dnow_ = 0;
-  int32_t avx2_ = 0;
+  // Atomic because every call re-reads them (see Get), from any thread that draws.
+  std::atomic<int32_t> mmx_{0};
+  std::atomic<int32_t> amd3dnow_{0};
+  std::atomic<int32_t> avx2_{0};
 };
 
 int HasMmx();
