@@ -82,8 +82,10 @@ Images& Shared(Size z) {
   return *slot;
 }
 
-// One frame: a single call, or the strips that the presenter draws.
-void Frame(Size z, bool strips, const std::function<void(int x, int y, int w, int h)>& draw) {
+// One frame: a single call, or the strips that the presenter draws. (A template, so that no
+// call pays for a std::function.)
+template <class Draw>
+void Frame(Size z, bool strips, const Draw& draw) {
   if (!strips) return draw(0, 0, z.w, z.h);
   for (int y = 0; y < z.h; y += 8) {
     draw(0, y, 640, 8);
@@ -257,9 +259,9 @@ void RegisterAll() {
   Pair("ColorFill.Normal128", Ours(kDrawColorSource, Pic::kNone, 0, 0x80408040), "pixman.OVER.solid",
        Pixman(over_solid), true);
 
-  Pair("Blend.Add", Ours(kBlendAdd | kDrawNoShortcut, Pic::kOpaque), "pixman.ADD",
+  Pair("Blend.Add", Ours(uint32_t(kBlendAdd) | kDrawNoShortcut, Pic::kOpaque), "pixman.ADD",
        Pixman(PixmanCase{PIXMAN_OP_ADD, Pic::kOpaque}), true);
-  Pair("Blend.Subtract", Ours(kBlendSubtract | kDrawNoShortcut, Pic::kOpaque), "pixman.ADD(for Subtract)",
+  Pair("Blend.Subtract", Ours(uint32_t(kBlendSubtract) | kDrawNoShortcut, Pic::kOpaque), "pixman.ADD(for Subtract)",
        Pixman(PixmanCase{PIXMAN_OP_ADD, Pic::kOpaque}), true);
 
   struct ModeCase {
