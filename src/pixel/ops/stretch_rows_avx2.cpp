@@ -2,6 +2,7 @@
 // 64-bit lanes, their samples gathered, interpolated and copied or blended eight at a time, with
 // the pixels of the MMX routines. A nearest copy whose source row repeats copies the row it
 // made before.
+#include <algorithm>
 #include <cstring>
 
 #include "pixel/ops/avx2_lanes.h"
@@ -80,12 +81,14 @@ PIXEL_AVX2_INLINE void SubstituteTransparent(__m256i& tl, __m256i& tr, __m256i& 
   br = _mm256_blendv_epi8(b1, _mm256_and_si256(t1, rgb), bottom);
 }
 
-// The interpolated pixel of four samples with per-pixel fx and a row's fy (all lanes).
-PIXEL_AVX2_INLINE __m256i Bilinear(__m256i tl, __m256i tr, __m256i bl, __m256i br, __m256i fx, __m256i fy) {
-  const __m256i flo = SpreadAllLo(fx), fhi = SpreadAllHi(fx);
-  const __m256i top_lo = Step(WidenLo(tl), WidenLo(tr), flo), top_hi = Step(WidenHi(tl), WidenHi(tr), fhi);
-  const __m256i bot_lo = Step(WidenLo(bl), WidenLo(br), flo), bot_hi = Step(WidenHi(bl), WidenHi(br), fhi);
-  return Narrow(Step(top_lo, bot_lo, fy), Step(top_hi, bot_hi, fy));
+// The steps of a bilinear sample, each floored: across a row, left + (right - left) fx / 256 with
+// a weight per pixel, then down, top + (bottom - top) fy / 256 with the row's weight.
+PIXEL_AVX2_INLINE __m256i Across(__m256i left, __m256i right, __m256i fx) {
+  return Narrow(Step(WidenLo(left), WidenLo(right), SpreadAllLo(fx)),
+                Step(WidenHi(left), WidenHi(right), SpreadAllHi(fx)));
+}
+PIXEL_AVX2_INLINE __m256i Down(__m256i top, __m256i bottom, __m256i fy) {
+  return Narrow(Step(WidenLo(top), WidenLo(bottom), fy), Step(WidenHi(top), WidenHi(bottom), fy));
 }
 
 // Where the samples of eight pixels can be read as one run of source pixels instead of gathered:
@@ -96,29 +99,35 @@ struct Window {
   int64_t last_start;  // the last first column of a run that stays inside
 };
 
+// The samples of eight pixels in one source row, and (bilinear) their right-hand neighbours.
+template <bool Neighbours>
+PIXEL_AVX2_INLINE void Samples(const uint8_t* row, __m256i columns, __m256i lanes, const Window& w, __m256i& left,
+                               __m256i& right) {
+  if (const int32_t first = _mm256_cvtsi256_si32(columns); w.enlarges && first <= w.last_start) {
+    const __m256i at = _mm256_sub_epi32(columns, _mm256_set1_epi32(first));
+    const uint8_t* run = row + 4 * int64_t(first);
+    left = _mm256_permutevar8x32_epi32(Load8(run), at);
+    if constexpr (Neighbours) right = _mm256_permutevar8x32_epi32(Load8(run + 4), at);
+  } else {
+    left = Gather(row, columns, lanes);
+    if constexpr (Neighbours) right = Gather(row + 4, columns, lanes);
+  }
+}
+
 template <StretchSample S>
 PIXEL_AVX2_INLINE __m256i Sample(const uint8_t* row0, const uint8_t* row1, const Positions& p, __m256i fy,
                                  __m256i lanes, const Window& w) {
-  constexpr bool kNearest = S == StretchSample::kNearest32;
   const __m256i columns = p.Columns();
   __m256i tl, tr, bl, br;
-  if (const int32_t first = _mm256_cvtsi256_si32(columns); w.enlarges && first <= w.last_start) {
-    const __m256i at = _mm256_sub_epi32(columns, _mm256_set1_epi32(first));
-    const uint8_t* t = row0 + 4 * int64_t(first);
-    tl = _mm256_permutevar8x32_epi32(Load8(t), at);
-    if constexpr (kNearest) return tl;
-    const uint8_t* u = row1 + 4 * int64_t(first);
-    tr = _mm256_permutevar8x32_epi32(Load8(t + 4), at);
-    bl = _mm256_permutevar8x32_epi32(Load8(u), at);
-    br = _mm256_permutevar8x32_epi32(Load8(u + 4), at);
-  } else {
-    tl = Gather(row0, columns, lanes);
-    if constexpr (kNearest) return tl;
-    tr = Gather(row0 + 4, columns, lanes);
-    bl = Gather(row1, columns, lanes), br = Gather(row1 + 4, columns, lanes);
+  if constexpr (S == StretchSample::kNearest32) {
+    Samples<false>(row0, columns, lanes, w, tl, tr);
+    return tl;
   }
+  Samples<true>(row0, columns, lanes, w, tl, tr);
+  Samples<true>(row1, columns, lanes, w, bl, br);
   if constexpr (S == StretchSample::kBilinear32) SubstituteTransparent(tl, tr, bl, br);
-  return Bilinear(tl, tr, bl, br, p.Fractions(), fy);
+  const __m256i fx = p.Fractions();
+  return Down(Across(tl, tr, fx), Across(bl, br, fx), fy);
 }
 
 // What becomes of a sample s over the destination d; Scaled when the opacity is below 255.
@@ -145,7 +154,7 @@ struct Sink {
 };
 
 template <StretchSample S, StretchSink K, bool DeadZone, bool Scaled>
-PIXEL_AVX2 void Walk(const Block& b, const RowArgs& a, const StretchSteps& st) {
+PIXEL_AVX2 void Walk(const Block& b, const RowArgs& a, const StretchSteps& st, const Window& window) {
   const Sink<K, DeadZone, Scaled> sink(a);
   const uint64_t xstep = st.x_step(), ystep = st.y_step();
   const __m256i all = Set1(~0u), tail = FirstLanes(b.width % 8);
@@ -154,10 +163,6 @@ PIXEL_AVX2 void Walk(const Block& b, const RowArgs& a, const StretchSteps& st) {
   uint64_t py = st.y_start_fraction;
   uint8_t* drow = b.dst;
   const uint8_t* last_row0 = nullptr;
-  // The column of a row's last sample: a run of eight from 7 before it (and their right-hand
-  // neighbours) reads nothing the row does not.
-  const int64_t last_column = int64_t((st.x_start_fraction + uint64_t(width - 1) * xstep) >> 32);
-  const Window window{xstep <= (uint64_t(1) << 32), last_column - 7};
   for (int32_t y = 0; y < b.height; ++y, drow += b.dst_step, py += ystep) {
     const uint8_t* row0 = b.src + ptrdiff_t(py >> 32) * b.src_step;
     if constexpr (K == StretchSink::kCopy && S == StretchSample::kNearest32) {
@@ -186,12 +191,95 @@ PIXEL_AVX2 void Walk(const Block& b, const RowArgs& a, const StretchSteps& st) {
   }
 }
 
+// One source row's steps across for the n columns from start, eight at a time (the last step
+// whole in out), and for each step whether one of its samples is transparent.
+template <bool Marks>
+PIXEL_AVX2_INLINE void AcrossRow(const uint8_t* row, uint64_t start, uint64_t xstep, int32_t n, const Window& window,
+                                 uint32_t* out, uint8_t* transparent) {
+  Positions p(start, xstep);
+  for (int32_t x = 0; x < n; x += 8, p.Next()) {
+    const __m256i lanes = n - x >= 8 ? Set1(~0u) : FirstLanes(n - x);
+    __m256i left, right;
+    Samples<true>(row, p.Columns(), lanes, window, left, right);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(out + x), Across(left, right, p.Fractions()));
+    if constexpr (Marks)
+      transparent[x / 8] = !AllZero(_mm256_and_si256(Transparent(_mm256_min_epu8(left, right)), lanes));
+  }
+}
+
+// An enlarging bilinear stretch reads each source row for several destination rows: the steps
+// across a source row are made once per chunk of columns and kept while the rows last. Where
+// transparent neighbours are substituted, a step whose samples include a transparent one is
+// made whole instead (the substitution reaches across both rows).
+template <StretchSample S, StretchSink K, bool DeadZone, bool Scaled>
+PIXEL_AVX2 void WalkEnlarging(const Block& b, const RowArgs& a, const StretchSteps& st, const Window& window) {
+  constexpr int32_t kChunk = 512;
+  constexpr bool kSubstitutes = S == StretchSample::kBilinear32;
+  const Sink<K, DeadZone, Scaled> sink(a);
+  const uint64_t xstep = st.x_step(), ystep = st.y_step();
+  alignas(32) uint32_t across[2][kChunk];
+  uint8_t transparent[2][kChunk / 8] = {};
+  for (int32_t x0 = 0; x0 < b.width; x0 += kChunk) {
+    const int32_t n = std::min(kChunk, b.width - x0);
+    const uint64_t start = st.x_start_fraction + uint64_t(x0) * xstep;
+    int top = 0;
+    int64_t held = -2;  // the source row whose steps across[top] holds
+    uint64_t py = st.y_start_fraction;
+    uint8_t* drow = b.dst + 4 * ptrdiff_t(x0);
+    for (int32_t y = 0; y < b.height; ++y, drow += b.dst_step, py += ystep) {
+      const int64_t r = int64_t(py >> 32);
+      const uint8_t* row0 = b.src + ptrdiff_t(r) * b.src_step;
+      const uint8_t* row1 = row0 + b.src_step;
+      if (r == held + 1) {
+        top ^= 1;
+        AcrossRow<kSubstitutes>(row1, start, xstep, n, window, across[top ^ 1], transparent[top ^ 1]);
+      } else if (r != held) {
+        AcrossRow<kSubstitutes>(row0, start, xstep, n, window, across[top], transparent[top]);
+        AcrossRow<kSubstitutes>(row1, start, xstep, n, window, across[top ^ 1], transparent[top ^ 1]);
+      }
+      held = r;
+      const __m256i fy = _mm256_set1_epi16(int16_t((py >> 24) & 0xFF));
+      Positions p(start, xstep);
+      for (int32_t x = 0; x < n; x += 8, p.Next()) {
+        const bool whole = n - x >= 8;
+        const __m256i lanes = whole ? Set1(~0u) : FirstLanes(n - x);
+        __m256i s;
+        if (kSubstitutes && (transparent[top][x / 8] | transparent[top ^ 1][x / 8]))
+          s = Sample<S>(row0, row1, p, fy, lanes, window);
+        else
+          s = Down(_mm256_load_si256(reinterpret_cast<const __m256i*>(&across[top][x])),
+                   _mm256_load_si256(reinterpret_cast<const __m256i*>(&across[top ^ 1][x])), fy);
+        uint8_t* d = drow + 4 * x;
+        __m256i out;
+        if (whole) {
+          if (sink.Put(K == StretchSink::kCopy ? Zero() : Load8(d), s, out)) Store8(d, out);
+        } else if (sink.Put(K == StretchSink::kCopy ? Zero() : LoadFirst(d, lanes), s, out)) {
+          StoreFirst(d, lanes, out);
+        }
+      }
+    }
+  }
+}
+
+template <StretchSample S, StretchSink K, bool DeadZone, bool Scaled>
+void WalkAny(const Block& b, const RowArgs& a, const StretchSteps& st) {
+  const uint64_t xstep = st.x_step();
+  // The column of a row's last sample: a run of eight from 7 before it (and their right-hand
+  // neighbours) reads nothing the row does not.
+  const int64_t last_column = int64_t((st.x_start_fraction + uint64_t(b.width - 1) * xstep) >> 32);
+  const Window window{xstep <= (uint64_t(1) << 32), last_column - 7};
+  if (S != StretchSample::kNearest32 && window.enlarges)
+    WalkEnlarging<S, K, DeadZone, Scaled>(b, a, st, window);
+  else
+    Walk<S, K, DeadZone, Scaled>(b, a, st, window);
+}
+
 template <StretchSample S, StretchSink K>
 void WalkSink(const Block& b, const RowArgs& a, const StretchSteps& st) {
   const bool dead_zone = a.weights == DeadZoneWeightTable, scaled = a.alpha != 255;
-  if (K != StretchSink::kAlphaBlend) return Walk<S, K, false, false>(b, a, st);
-  if (dead_zone) return scaled ? Walk<S, K, true, true>(b, a, st) : Walk<S, K, true, false>(b, a, st);
-  return scaled ? Walk<S, K, false, true>(b, a, st) : Walk<S, K, false, false>(b, a, st);
+  if (K != StretchSink::kAlphaBlend) return WalkAny<S, K, false, false>(b, a, st);
+  if (dead_zone) return scaled ? WalkAny<S, K, true, true>(b, a, st) : WalkAny<S, K, true, false>(b, a, st);
+  return scaled ? WalkAny<S, K, false, true>(b, a, st) : WalkAny<S, K, false, false>(b, a, st);
 }
 
 template <StretchSample S>

@@ -237,10 +237,12 @@ TEST_F(Avx2Forms, StretchesOnRandomPictures) {
   int compared_with_plain = 0;
   for (int round = 0; round < 3000; ++round) {
     const StretchCase& c = kStretches[rng() % std::size(kStretches)];
-    const int sw = 1 + int(rng() % 40), sh = 1 + int(rng() % 10);
+    // Now and then rows wider than the chunks an enlarging stretch works in.
+    const bool wide = round % 10 == 0;
+    const int sw = wide ? 200 + int(rng() % 500) : 1 + int(rng() % 40), sh = 1 + int(rng() % 10);
     auto src = MakeSurface(c.src_depth, sw, sh, rng() % 2);
     Paint(*src, rng, AnyAlphas(rng));
-    const int dw = 1 + int(rng() % 80), dh = 1 + int(rng() % 8);
+    const int dw = wide ? 500 + int(rng() % 700) : 1 + int(rng() % 80), dh = 1 + int(rng() % 8);
     auto dst = MakeSurface(32, dw + 6, dh + 3, rng() % 2);
     Paint(*dst, rng, AnyAlphas(rng));
     Rect d{int(rng() % 6) - 2, int(rng() % 3) - 1, 0, 0};
