@@ -45,12 +45,14 @@ pixman_image_t* View(const DibSurface& s, pixman_format_code_t format) {
                                   s.view().row_step());
 }
 
-// The pictures of one size. The destination is opaque; the stretches read a source of half the
-// size.
+// The pictures of one size. The destination is opaque, or for one case of random alpha (put
+// back before each pass, outside the timing); the stretches read a source of half the size.
 struct Images {
-  std::unique_ptr<DibSurface> dst, opaque, alpha, coverage, text, half_opaque, half_alpha;
+  std::unique_ptr<DibSurface> dst, mixed, mixed_start, opaque, alpha, coverage, text, half_opaque, half_alpha;
   explicit Images(Size z)
       : dst(Picture(32, z.w, z.h, 1, false)),
+        mixed(Picture(32, z.w, z.h, 8, true)),
+        mixed_start(Picture(32, z.w, z.h, 8, true)),
         opaque(Picture(32, z.w, z.h, 2, false)),
         alpha(Picture(32, z.w, z.h, 3, true)),
         coverage(Picture(8, z.w, z.h, 4, false)),
@@ -116,15 +118,25 @@ DibSurface* Pick(Images& im, Pic p) {
 
 bool IsHalf(Pic p) { return p == Pic::kHalfOpaque || p == Pic::kHalfAlpha; }
 
-void OursBench(benchmark::State& state, Size z, bool strips, DrawParams params, Pic pic) {
+// The destination of random alpha as it was before the pass.
+void PutBack(benchmark::State& state, Images& im) {
+  state.PauseTiming();
+  for (int y = 0; y < im.mixed->height(); ++y)
+    std::memcpy(im.mixed->view().Row(y), im.mixed_start->view().Row(y), size_t(im.mixed->width()) * 4);
+  state.ResumeTiming();
+}
+
+void OursBench(benchmark::State& state, Size z, bool strips, DrawParams params, Pic pic, bool mixed) {
   Images& im = Shared(z);
   DibSurface* src = Pick(im, pic);
+  DibSurface* dst = mixed ? im.mixed.get() : im.dst.get();
   const bool stretch = IsHalf(pic);
   for (auto _ : state) {
+    if (mixed) PutBack(state, im);
     Frame(z, strips, [&](int x, int y, int w, int h) {
       Rect d{x, y, x + w, y + h};
       Rect s = stretch ? Rect{x / 2, y / 2, (x + w) / 2, (y + h) / 2} : d;
-      im.dst->DrawOp(&d, src, src ? &s : nullptr, &params);
+      dst->DrawOp(&d, src, src ? &s : nullptr, &params);
     });
     benchmark::ClobberMemory();
   }
@@ -154,6 +166,7 @@ struct PixmanCase {
   int solid_mask = -1;               // a solid mask alpha 0..255 when mask is kNone
   pixman_format_code_t dst_format = PIXMAN_a8r8g8b8;
   pixman_filter_t filter = PIXMAN_FILTER_NEAREST;
+  bool mixed = false;  // onto the destination of random alpha
 };
 
 void PixmanBench(benchmark::State& state, Size z, bool strips, const PixmanCase& c) {
@@ -167,7 +180,7 @@ void PixmanBench(benchmark::State& state, Size z, bool strips, const PixmanCase&
     pixman_color_t a{0, 0, 0, uint16_t(c.solid_mask * 0x101)};
     m = pixman_image_create_solid_fill(&a);
   }
-  pixman_image_t* d = View(*im.dst, c.dst_format);
+  pixman_image_t* d = View(c.mixed ? *im.mixed : *im.dst, c.dst_format);
   if (IsHalf(c.src)) {
     pixman_transform_t t;
     pixman_transform_init_scale(&t, pixman_double_to_fixed(0.5), pixman_double_to_fixed(0.5));
@@ -175,6 +188,7 @@ void PixmanBench(benchmark::State& state, Size z, bool strips, const PixmanCase&
     pixman_image_set_filter(s, c.filter, nullptr, 0);
   }
   for (auto _ : state) {
+    if (c.mixed) PutBack(state, im);
     Frame(z, strips,
           [&](int x, int y, int w, int h) { pixman_image_composite32(c.op, s, m, d, x, y, x, y, x, y, w, h); });
     benchmark::ClobberMemory();
@@ -207,10 +221,10 @@ void Pair(const std::string& name, const Runner& ours, const std::string& refere
   }
 }
 
-Runner Ours(uint32_t flags, Pic pic, uint32_t opacity = 0, uint32_t color = 0) {
+Runner Ours(uint32_t flags, Pic pic, uint32_t opacity = 0, uint32_t color = 0, bool mixed = false) {
   DrawParams p;
   p.flags = flags, p.opacity = opacity, p.color = color;
-  return [=](benchmark::State& s, Size z, bool strips) { OursBench(s, z, strips, p, pic); };
+  return [=](benchmark::State& s, Size z, bool strips) { OursBench(s, z, strips, p, pic, mixed); };
 }
 
 Runner Pixman(const PixmanCase& c) {
@@ -247,6 +261,11 @@ void RegisterAll() {
 
   Pair("AlphaCompose", Ours(kDrawCompose | kDrawPerPixelWeight, Pic::kAlpha), "pixman.OVER.a8r8g8b8.onto_a8r8g8b8",
        Pixman(PixmanCase{PIXMAN_OP_OVER, Pic::kAlpha}), true);
+  // The same onto a destination of random alpha: no step of eight pixels is wholly opaque.
+  PixmanCase over_mixed{PIXMAN_OP_OVER, Pic::kAlpha};
+  over_mixed.mixed = true;
+  Pair("AlphaCompose.onto_random_alpha", Ours(kDrawCompose | kDrawPerPixelWeight, Pic::kAlpha, 0, 0, true),
+       "pixman.OVER.a8r8g8b8.onto_random_alpha", Pixman(over_mixed), false);
   PixmanCase compose128{PIXMAN_OP_OVER, Pic::kOpaque, PIXMAN_x8r8g8b8};
   compose128.solid_mask = 128;
   Pair("Compose128", Ours(kDrawCompose | kDrawOpacity, Pic::kOpaque, 128),

@@ -99,17 +99,16 @@ template <uint32_t Mode, Feed F>
 struct BlendKernel {
   static constexpr bool kCompose = false;
   WideSource<F> wide;
-  __m256i wlo, whi;   // constant weights
-  __m256i keep, put;  // Normal from a colour at a constant weight: d * keep + put
-  __m256i all_ones;
-  bool full;  // a constant weight of 256
+  __m256i weight;      // the constant weight lanes
+  __m256i keep, put;   // Normal from a colour at a constant weight: d * keep + put
+  __m256i full_alpha;  // 255 in every lane
+  bool full;           // a constant weight of 256
 
   PIXEL_AVX2_INLINE explicit BlendKernel(const Inputs& in) : wide(in) {
-    const __m256i w = Weight(in.alpha);
-    wlo = SpreadLo(w), whi = wlo;
-    keep = _mm256_sub_epi16(_mm256_set1_epi16(256), wlo);
-    put = _mm256_mullo_epi16(WidenLo(in.color), wlo);
-    all_ones = Set1(255);
+    weight = SpreadLo(Weight(in.alpha));
+    keep = _mm256_sub_epi16(_mm256_set1_epi16(256), weight);
+    put = _mm256_mullo_epi16(WidenLo(in.color), weight);
+    full_alpha = Set1(255);
     full = ConstAlpha(F) && in.full;
   }
 
@@ -130,10 +129,10 @@ struct BlendKernel {
           return Mode == kBlendAdd ? _mm256_adds_epu8(d, s) : _mm256_subs_epu8(d, s);
         }
       }
-      return Blend<Mode>(d, s, wlo, whi);
+      return Blend<Mode>(d, s, weight, weight);
     } else {
       if constexpr (Mode == kBlendNormal) {
-        if (LaneBits(_mm256_cmpeq_epi32(a, all_ones)) == 0xFF) return ColorWithAlphaOf(s, d);
+        if (LaneBits(_mm256_cmpeq_epi32(a, full_alpha)) == 0xFF) return ColorWithAlphaOf(s, d);
         return NormalStep(d, wide.Of(s), Weight(a));
       }
       const __m256i w = Weight(a);
@@ -172,14 +171,14 @@ template <Feed F>
 struct ComposeKernel {
   static constexpr bool kCompose = true;
   WideSource<F> wide;
-  __m256i excess, rgb, alpha_bits, low5, one, all_ones;
+  __m256i excess, rgb, alpha_bits, low5, one, full_alpha;  // the bits, and constants
   bool opaque_row;
 
   PIXEL_AVX2_INLINE explicit ComposeKernel(const Inputs& in) : wide(in) {
     const OpaqueRow& r = OpaqueRowWeights();
     excess = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.excess));
     opaque_row = r.usable;
-    rgb = Set1(0x00FFFFFF), alpha_bits = Set1(0xFF000000u), low5 = Set1(31), one = Set1(1), all_ones = Set1(255);
+    rgb = Set1(0x00FFFFFF), alpha_bits = Set1(0xFF000000u), low5 = Set1(31), one = Set1(1), full_alpha = Set1(255);
   }
 
   PIXEL_AVX2_INLINE __m256i Apply(__m256i d, __m256i s, __m256i a) const {
@@ -193,7 +192,7 @@ struct ComposeKernel {
     // Onto nothing the share is 255: the source colour, and the alpha a.
     if (_mm256_testz_si256(d, alpha_bits)) return _mm256_or_si256(_mm256_and_si256(s, rgb), _mm256_slli_epi32(a, 24));
     // Full strength gives the source colour and alpha 255 whatever the destination.
-    if (LaneBits(_mm256_cmpeq_epi32(a, all_ones)) == 0xFF) return _mm256_or_si256(s, alpha_bits);
+    if (LaneBits(_mm256_cmpeq_epi32(a, full_alpha)) == 0xFF) return _mm256_or_si256(s, alpha_bits);
     const __m256i da = _mm256_srli_epi32(d, 24);
     // Nothing leaves a destination that has alpha as it is, and gives a transparent one the
     // source colour (its alpha stays 0).
@@ -214,7 +213,7 @@ struct ComposeKernel {
 // ---- the row walk ----
 
 template <class Kernel, Feed F, bool Scaled>
-PIXEL_AVX2_INLINE void Step8(const Kernel& k, uint8_t* drow, const uint8_t* srow, int32_t x, const Inputs& in) {
+PIXEL_AVX2_INLINE void DrawEight(const Kernel& k, uint8_t* drow, const uint8_t* srow, int32_t x, const Inputs& in) {
   const __m256i s = Source8<F>(srow, x, in);
   const __m256i a = Alpha<F, Scaled>(s, F == Feed::kCoverage ? Bytes8(srow + x) : Zero(), in);
   if constexpr (!ConstAlpha(F)) {
@@ -250,10 +249,10 @@ PIXEL_AVX2_INLINE void Walk(const Block& b, const Inputs& in) {
           }
           continue;
         }
-        for (int i = 0; i < 32; i += 8) Step8<Kernel, F, Scaled>(k, drow, srow, x + i, in);
+        for (int i = 0; i < 32; i += 8) DrawEight<Kernel, F, Scaled>(k, drow, srow, x + i, in);
       }
     }
-    for (; x + 8 <= width; x += 8) Step8<Kernel, F, Scaled>(k, drow, srow, x, in);
+    for (; x + 8 <= width; x += 8) DrawEight<Kernel, F, Scaled>(k, drow, srow, x, in);
     if (const int n = width - x; n > 0) {
       const __m256i s = SourceFirst<F>(srow, x, n, tail, in);
       const __m256i a = Alpha<F, Scaled>(s, F == Feed::kCoverage ? BytesFirst(srow + x, n) : Zero(), in);

@@ -1,7 +1,8 @@
-// The AVX2 forms of the 32-bit stretches: the positions of eight destination pixels walked in
-// 64-bit lanes, their samples gathered, interpolated and copied or blended eight at a time, with
-// the pixels of the MMX routines. A nearest copy whose source row repeats copies the row it
-// made before.
+// The AVX2 forms of the 32-bit stretches, with the pixels of the MMX routines: the positions of
+// eight destination pixels walked in 64-bit lanes, their samples read as one run of source
+// pixels (enlarging) or gathered, interpolated, and copied or blended eight at a time. A nearest
+// copy whose source row repeats copies the row it made before; an enlarging bilinear stretch
+// keeps the steps across a source row for the destination rows that read it again.
 #include <algorithm>
 #include <cstring>
 
@@ -20,12 +21,9 @@ struct Positions {
   __m256i step;    // eight steps
 
   PIXEL_AVX2_INLINE Positions(uint64_t start, uint64_t x_step) {
-    lo = _mm256_add_epi64(_mm256_set1_epi64x(int64_t(start)),
-                          _mm256_mul_epu32(_mm256_set1_epi64x(int64_t(x_step)), _mm256_setr_epi64x(0, 1, 2, 3)));
-    // The products above keep only the low halves of the step: add the high halves too.
-    const __m256i high = _mm256_slli_epi64(
-        _mm256_mul_epu32(_mm256_set1_epi64x(int64_t(x_step >> 32)), _mm256_setr_epi64x(0, 1, 2, 3)), 32);
-    lo = _mm256_add_epi64(lo, high);
+    // Wrapping like the one-pixel walk's own 64-bit sums.
+    lo = _mm256_setr_epi64x(int64_t(start), int64_t(start + x_step), int64_t(start + 2 * x_step),
+                            int64_t(start + 3 * x_step));
     hi = _mm256_add_epi64(lo, _mm256_set1_epi64x(int64_t(4 * x_step)));
     step = _mm256_set1_epi64x(int64_t(8 * x_step));
   }
