@@ -67,14 +67,6 @@ PIXEL_AVX2_INLINE __m256i DeadZoneWeight(__m256i a) {
   return _mm256_and_si256(_mm256_add_epi32(a, Set1(1)), _mm256_cmpgt_epi32(a, Set1(2)));
 }
 
-// The bytes table[i] for 32-bit lanes i, read as the aligned words that hold them, so nothing
-// outside a table of whole words is read.
-PIXEL_AVX2_INLINE __m256i GatherBytes(const uint8_t* table, __m256i i) {
-  __m256i words = _mm256_i32gather_epi32(reinterpret_cast<const int*>(table), _mm256_srli_epi32(i, 2), 4);
-  __m256i shift = _mm256_slli_epi32(_mm256_and_si256(i, Set1(3)), 3);
-  return _mm256_and_si256(_mm256_srlv_epi32(words, shift), Set1(0xFF));
-}
-
 // Eight pixels widen to two registers of 16-bit lanes: the low half holds pixels 0-1 and 4-5,
 // the high half pixels 2-3 and 6-7; packing the two back gives the pixels in their order.
 PIXEL_AVX2_INLINE __m256i WidenLo(__m256i p) { return _mm256_unpacklo_epi8(p, Zero()); }

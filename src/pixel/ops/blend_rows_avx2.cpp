@@ -1,8 +1,8 @@
 // The AVX2 forms of the same-size blends, compositions and colour blends: the MMX routines'
-// pixels eight at a time. Steps that need no arithmetic are taken whole: nothing to draw, full
-// strength, and for the compositions a destination that is opaque (its alpha stays 255 and the
-// source's share is one row of the over-weight table) or transparent (the result is the source
-// colour with the effective alpha).
+// pixels eight at a time, every table entry computed exactly in the registers. Steps that need
+// no arithmetic are taken whole: nothing to draw, full strength, and for the compositions a
+// destination that is opaque (its alpha stays 255 and the source's share is one row of the
+// over-weight table) or transparent (the result is the source colour with the effective alpha).
 #include <array>
 #include <utility>
 
@@ -143,52 +143,106 @@ struct BlendKernel {
 
 // ---- compose over destination alpha ----
 
-// The weights of OverWeightTable row 255 (an opaque destination) as their excess over the
-// column, WeightTable[OverWeightTable[255][a]] - a, one bit per column; unusable if any excess
-// were other than 0 or 1.
-struct OpaqueRow {
-  uint32_t excess[8] = {};
+// OverWeightTable in the registers. Its entries are the share of a source of alpha s composed
+// over a destination of alpha d, 255 s / (s + d (1 - s)) on the 0..255 scale, worked out in
+// double steps that leave a few entries one below the integer quotient. The registers divide
+// in single precision, exact here since the numerator fits 24 bits; the entries below that are
+// found once by comparing the same arithmetic with the table: row 255 (an opaque destination)
+// as one bit per column, the few others as a list. If an entry differed otherwise, or there
+// were more of them, the compositions would run their MMX routines instead.
+struct OverWeightInRegisters {
+  uint32_t row255_below[8] = {};   // bit a: OverWeightTable[255][a] is one below the quotient
+  uint32_t row255_excess[8] = {};  // bit a: WeightTable[OverWeightTable[255][a]] is a + 1
+  static constexpr int kMaxOthers = 8;
+  uint32_t others[kMaxOthers] = {};  // d << 8 | s of the other entries one below
+  uint32_t others_columns[8] = {};   // bit s: an entry of column s is among them
+  int other_count = 0;
   bool usable = true;
 };
 
-const OpaqueRow& OpaqueRowWeights() {
-  static const OpaqueRow row = [] {
-    OpaqueRow r;
+// The integer quotient as the registers compute it, for d >= 1.
+uint32_t FloatQuotient(uint32_t d, uint32_t s) {
+  const float num = float(s) * 65025.0f;
+  const float den = float(255 * s + d * (255 - s));
+  return uint32_t(num / den);
+}
+
+const OverWeightInRegisters& OverWeights() {
+  static const OverWeightInRegisters w = [] {
+    OverWeightInRegisters r;
+    for (uint32_t s = 0; s < 256; ++s) r.usable &= OverWeightTable[0][s] == 255;
+    for (uint32_t d = 1; d < 256; ++d)
+      for (uint32_t s = 0; s < 256; ++s) {
+        const uint32_t q = FloatQuotient(d, s), entry = OverWeightTable[d][s];
+        if (entry == q) continue;
+        if (entry + 1 != q) {
+          r.usable = false;
+        } else if (d == 255) {
+          r.row255_below[s / 32] |= 1u << (s % 32);
+        } else if (r.other_count < OverWeightInRegisters::kMaxOthers) {
+          r.others[r.other_count++] = d << 8 | s;
+          r.others_columns[s / 32] |= 1u << (s % 32);
+        } else {
+          r.usable = false;
+        }
+      }
     for (uint32_t a = 0; a < 256; ++a) {
       const uint32_t share = OverWeightTable[255][a];
-      const uint32_t excess = share + (share != 0) - a;
-      if (excess == 1)
-        r.excess[a / 32] |= 1u << (a % 32);
-      else if (excess != 0)
-        r.usable = false;
+      if (share + (share != 0) == a + 1) r.row255_excess[a / 32] |= 1u << (a % 32);
+      if (share + (share != 0) > a + 1 || share + (share != 0) < a) r.usable = false;
     }
     return r;
   }();
-  return row;
+  return w;
+}
+
+// Bit v of the 256-bit table in lanes of v (0..255), as 0 or 1.
+PIXEL_AVX2_INLINE __m256i BitOf(__m256i table, __m256i v) {
+  return _mm256_and_si256(
+      _mm256_srlv_epi32(_mm256_permutevar8x32_epi32(table, _mm256_srli_epi32(v, 5)), _mm256_and_si256(v, Set1(31))),
+      Set1(1));
 }
 
 template <Feed F>
 struct ComposeKernel {
   static constexpr bool kCompose = true;
   WideSource<F> wide;
-  __m256i excess, rgb, alpha_bits, low5, one, full_alpha;  // the bits, and constants
-  bool opaque_row;
+  __m256i below, excess, others_columns, others[OverWeightInRegisters::kMaxOthers];  // see OverWeightInRegisters
+  __m256i rgb, alpha_bits, full_alpha;
+  int other_count;
 
   PIXEL_AVX2_INLINE explicit ComposeKernel(const Inputs& in) : wide(in) {
-    const OpaqueRow& r = OpaqueRowWeights();
-    excess = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(r.excess));
-    opaque_row = r.usable;
-    rgb = Set1(0x00FFFFFF), alpha_bits = Set1(0xFF000000u), low5 = Set1(31), one = Set1(1), full_alpha = Set1(255);
+    const OverWeightInRegisters& w = OverWeights();
+    below = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w.row255_below));
+    excess = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w.row255_excess));
+    others_columns = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(w.others_columns));
+    for (int i = 0; i < OverWeightInRegisters::kMaxOthers; ++i) others[i] = Set1(w.others[i]);
+    other_count = w.other_count;
+    rgb = Set1(0x00FFFFFF), alpha_bits = Set1(0xFF000000u), full_alpha = Set1(255);
+  }
+
+  // OverWeightTable[d][a] for lanes d and a.
+  PIXEL_AVX2_INLINE __m256i Share(__m256i d, __m256i a) const {
+    const __m256i at = _mm256_or_si256(_mm256_slli_epi32(d, 8), a);
+    const __m256 num = _mm256_mul_ps(_mm256_cvtepi32_ps(a), _mm256_set1_ps(65025.0f));
+    const __m256i den = _mm256_add_epi32(_mm256_sub_epi32(_mm256_slli_epi32(a, 8), a),
+                                         _mm256_mullo_epi16(d, _mm256_sub_epi32(full_alpha, a)));
+    __m256i q = _mm256_cvttps_epi32(_mm256_div_ps(num, _mm256_cvtepi32_ps(den)));
+    q = _mm256_blendv_epi8(q, full_alpha, _mm256_cmpeq_epi32(d, Zero()));  // row 0, 0 / 0 included
+    // Where the table is one below the quotient.
+    __m256i off = _mm256_and_si256(BitOf(below, a), _mm256_srli_epi32(_mm256_cmpeq_epi32(d, full_alpha), 31));
+    q = _mm256_sub_epi32(q, off);
+    // The others are few: compared one by one only when a column has one of them.
+    if (AllZero(BitOf(others_columns, a))) return q;
+    __m256i listed = Zero();
+    for (int i = 0; i < other_count; ++i) listed = _mm256_or_si256(listed, _mm256_cmpeq_epi32(at, others[i]));
+    return _mm256_add_epi32(q, listed);
   }
 
   PIXEL_AVX2_INLINE __m256i Apply(__m256i d, __m256i s, __m256i a) const {
     // An opaque destination keeps alpha 255 and takes the weight of OverWeightTable[255][a]
     // (no arithmetic short cut is needed: a of 0 gives weight 0, a of 255 weight 256).
-    if (opaque_row && _mm256_testc_si256(d, alpha_bits)) {
-      __m256i bit =
-          _mm256_srlv_epi32(_mm256_permutevar8x32_epi32(excess, _mm256_srli_epi32(a, 5)), _mm256_and_si256(a, low5));
-      return NormalStep(d, wide.Of(s), _mm256_add_epi32(a, _mm256_and_si256(bit, one)));
-    }
+    if (_mm256_testc_si256(d, alpha_bits)) return NormalStep(d, wide.Of(s), _mm256_add_epi32(a, BitOf(excess, a)));
     // Onto nothing the share is 255: the source colour, and the alpha a.
     if (_mm256_testz_si256(d, alpha_bits)) return _mm256_or_si256(_mm256_and_si256(s, rgb), _mm256_slli_epi32(a, 24));
     // Full strength gives the source colour and alpha 255 whatever the destination.
@@ -197,8 +251,7 @@ struct ComposeKernel {
     // Nothing leaves a destination that has alpha as it is, and gives a transparent one the
     // source colour (its alpha stays 0).
     if (AllZero(a)) return _mm256_blendv_epi8(d, _mm256_and_si256(s, rgb), _mm256_cmpeq_epi32(da, Zero()));
-    __m256i share = GatherBytes(&OverWeightTable[0][0], _mm256_or_si256(_mm256_slli_epi32(da, 8), a));
-    __m256i color = _mm256_and_si256(NormalStep(d, wide.Of(s), Weight(share)), rgb);
+    __m256i color = _mm256_and_si256(NormalStep(d, wide.Of(s), Weight(Share(da, a))), rgb);
     return _mm256_or_si256(color, _mm256_slli_epi32(OverAlpha(da, a), 24));
   }
 
@@ -211,6 +264,15 @@ struct ComposeKernel {
 };
 
 // ---- the row walk ----
+
+RowRoutine MmxComposeRoutine(Feed f) {
+  switch (f) {
+    case Feed::kSrc32Const: return kComposeRoutines[1];
+    case Feed::kSrc32Alpha: return kAlphaComposeRoutines[1];
+    case Feed::kColor: return kColorComposeRoutines[1];
+    default: return kCoverageComposeRoutines[1];
+  }
+}
 
 template <class Kernel, Feed F, bool Scaled>
 PIXEL_AVX2_INLINE void DrawEight(const Kernel& k, uint8_t* drow, const uint8_t* srow, int32_t x, const Inputs& in) {
@@ -264,6 +326,9 @@ PIXEL_AVX2_INLINE void Walk(const Block& b, const Inputs& in) {
 
 template <class Kernel, Feed F>
 PIXEL_AVX2 void Rows(const Block& b, const RowArgs& args) {
+  if constexpr (Kernel::kCompose) {
+    if (!OverWeights().usable) return MmxComposeRoutine(F)(b, args);
+  }
   const Inputs in = MakeInputs(args);
   if (ConstAlpha(F) || in.full)
     Walk<Kernel, F, false>(b, in);

@@ -6,7 +6,7 @@
 WeightEntry WeightTable[256];
 WeightEntry DeadZoneWeightTable[256];
 uint8_t MulTable[256][256];
-alignas(64) uint8_t OverWeightTable[256][256];
+uint8_t OverWeightTable[256][256];
 uint8_t OverAlphaTable[256][256];
 uint8_t ClampTable[1792];
 uint32_t ByteReplicateTable[256];

@@ -13,10 +13,9 @@ struct alignas(8) WeightEntry {
 extern WeightEntry WeightTable[256];          // a == 0 ? 0 : a + 1 in B, G, R; A lane 0
 extern WeightEntry DeadZoneWeightTable[256];  // a < 3 ? 0 : a + 1 in B, G, R; A lane 0
 extern uint8_t MulTable[256][256];            // (a * v + 127) / 255
-// [destination alpha][source alpha]: the source's share; aligned so it can be read in whole words
-alignas(64) extern uint8_t OverWeightTable[256][256];
-extern uint8_t OverAlphaTable[256][256];  // [destination alpha][source alpha]: composed alpha
-constexpr int kClampTableOffset = 768;    // ClampTable[i + kClampTableOffset] for i in -768..1023
+extern uint8_t OverWeightTable[256][256];     // [destination alpha][source alpha]: the source's share
+extern uint8_t OverAlphaTable[256][256];      // [destination alpha][source alpha]: composed alpha
+constexpr int kClampTableOffset = 768;        // ClampTable[i + kClampTableOffset] for i in -768..1023
 extern uint8_t ClampTable[1792];
 extern uint32_t ByteReplicateTable[256];  // k * 0x01010101
 
