@@ -16,4 +16,8 @@ struct MainWindowInfo {
 // The one main window's info (empty until the window piece creates the window).
 MainWindowInfo& MainWindow();
 
+// The presses a modal loop (a box, a dialog, an open menu) took belong to it: they are not
+// reported as taps to the game's next input read.
+void ForgetInputTaps();
+
 }  // namespace plat::sdl

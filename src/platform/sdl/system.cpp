@@ -85,7 +85,9 @@ int SdlMessageBox(Window* owner, std::string_view text, std::string_view caption
   SDL_Window* parent = owner ? sdl::MainWindow().window : nullptr;
   SDL_MessageBoxData data{flags, parent, utf8_caption.c_str(), utf8_text.c_str(), count, buttons, nullptr};
   int answer = 0;
-  if (SDL_ShowMessageBox(&data, &answer) != 0 || answer < 0) {
+  int shown = SDL_ShowMessageBox(&data, &answer);
+  sdl::ForgetInputTaps();
+  if (shown != 0 || answer < 0) {
     // No display to show it on: say it on stderr and take the default.
     std::fprintf(stderr, "%s: %s\n", utf8_caption.c_str(), utf8_text.c_str());
     return fallback;

@@ -383,6 +383,7 @@ void MenuLoop() {
       if (e.type == SDL_QUIT) PostMessage(S().main, kWmClose, 0, 0);
     } while (SDL_PollEvent(&e));
   }
+  sdl::ForgetInputTaps();
   Render();
 }
 
@@ -588,6 +589,7 @@ void SdlRunDialog(Dialog* d) {
   }
   S().dialogs.pop_back();
   S().actions.clear();
+  sdl::ForgetInputTaps();
   Render();
 }
 
