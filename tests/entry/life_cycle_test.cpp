@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "base/exception.h"
@@ -19,6 +20,7 @@
 #include "platform/menu.h"
 #include "platform/message_box.h"
 #include "platform/sjis.h"
+#include "platform/termination.h"
 #include "platform/window.h"
 #include "shell/app_state.h"
 #include "shell/frame_step.h"
@@ -181,6 +183,37 @@ TEST_F(LifeCycle, F12QuitsFromAnyWaitWithoutAQuestion) {
   EXPECT_TRUE(support::CallLogOf(plat::TakeCallLog(), {"msgbox"}).empty());
   EXPECT_EQ(plat::headless::FrameCount(), 4u);
   EXPECT_EQ(Setting("SkipFrame"), "1");
+}
+
+// A termination signal ends the program as the orderly quit does: no question, the settings
+// in force written, the orderly quit's exit code.
+TEST_F(LifeCycle, ATerminationSignalQuitsLikeTheOrderlyQuitWithoutAQuestion) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    std::filesystem::remove(InFolder("quoral.ini"));
+    ResetProcessState();
+    plat::headless::Reset();
+    WriteSettings("SkipFrame=1\r\nMainVolume=70\r\n");
+    parts->run_game = [](const char*, int32_t) -> int32_t {
+      WaitInput(0, kWaitClick);
+      ADD_FAILURE() << "the wait ended";
+      return 0;
+    };
+    plat::headless::AtFrame(3, [] { plat::headless::ChooseMenuCommand(40008); });  // draw speed 16
+    plat::headless::AtFrame(5, [signal] { std::raise(signal); });
+    EXPECT_EQ(RunProgram(), 1);
+    EXPECT_TRUE(support::CallLogOf(plat::TakeCallLog(), {"msgbox"}).empty());
+    EXPECT_LE(plat::headless::FrameCount(), 6u);
+    EXPECT_EQ(Setting("SkipFrame"), "16");
+    EXPECT_EQ(Setting("MainVolume"), "70");
+    std::vector<std::string> debug = DebugLines();
+    EXPECT_EQ(std::count(debug.begin(), debug.end(), "Exception Error:\n"), 0);
+  }
+  // The program's handlers are gone with it, and with them the request.
+  struct sigaction now = {};
+  sigaction(SIGTERM, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_DFL);
+  EXPECT_FALSE(plat::TerminationRequested());
 }
 
 TEST_F(LifeCycle, AnErrorInTheGameTearsEverythingDownBeforeItsBox) {
