@@ -49,8 +49,9 @@ void SetProcessCommandLine(std::string command_line) { CommandLineStore() = std:
 const std::string& ProcessCommandLine() { return CommandLineStore(); }
 
 int WinMain(void* instance, void*, const char* command_line, int32_t show) {
-  // The lock stands for the search for a window of the class: only one copy runs.
-  if (!plat::AcquireInstanceLock("QUORAL")) return 0;
+  // The lock stands for the search for a window of the class: only one copy runs. A lock
+  // that cannot be made lets the game start (the platform says why in the debug output).
+  if (plat::AcquireInstanceLock("QUORAL") == plat::InstanceLock::kHeld) return 0;
 
   plat::WatchTerminationSignals();
   InitWindowSystem(instance);

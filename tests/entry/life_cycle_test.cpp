@@ -289,12 +289,28 @@ TEST_F(LifeCycle, RunLoopWritesItsLineForEachMode) {
 }
 
 TEST_F(LifeCycle, ASecondCopyEndsAtOnceWithoutAWindow) {
-  ASSERT_TRUE(plat::AcquireInstanceLock("QUORAL"));  // the first copy
+  ASSERT_EQ(plat::AcquireInstanceLock("QUORAL"), plat::InstanceLock::kTaken);  // the first copy
   EXPECT_EQ(RunProgram(), 0);
   EXPECT_TRUE(plat::TakeCallLog().empty());
   EXPECT_EQ(plat::MainWindowHandle(), nullptr);
   plat::ReleaseInstanceLock();
   EXPECT_EQ(RunProgram(), 0);  // and once it is gone, the program runs
+}
+
+// A lock that cannot be made (here: its folder is missing) is no reason to refuse the game.
+TEST_F(LifeCycle, ALockThatCannotBeMadeLetsTheGameStartAndSaysSo) {
+  setenv("QUORAL_LOCK_DIR", InFolder("no such folder").c_str(), 1);
+  bool ran = false;
+  parts->run_game = [&](const char*, int32_t) {
+    ran = true;
+    return 0;
+  };
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_TRUE(ran);
+  std::vector<std::string> debug = DebugLines();
+  ASSERT_FALSE(debug.empty());
+  EXPECT_THAT(debug[0], ::testing::StartsWith("Instance lock '"));
+  EXPECT_THAT(debug[0], ::testing::HasSubstr("starting without it"));
 }
 
 TEST_F(LifeCycle, OptionsReachTheDevicesAndTheMenu) {
