@@ -250,9 +250,12 @@ TEST_F(LifeCycle, AnErrorInTheGameTearsEverythingDownBeforeItsBox) {
                           "     Ptr: 00000000\n", " Message: LoadImage: 'ev01' not found\n"));
 }
 
+// The box keeps its message and names the program folder that was searched on a second line.
 TEST_F(LifeCycle, AMissingArchiveShowsTheExceptionBox) {
   std::filesystem::remove(InFolder("system.saf"));
-  person.AnswersMessageBox(plat::kIdOk, "Message: ArchiveOpen: File not found '../data/system.saf'.");
+  std::string folder = std::filesystem::canonical(InFolder("")).string();
+  person.AnswersMessageBox(plat::kIdOk,
+                           "Message: ArchiveOpen: File not found '../data/system.saf'.\r\nProgram folder: " + folder);
   EXPECT_EQ(RunProgram(), 1);
   EXPECT_THAT(PartsLog(plat::TakeCallLog()), ::testing::Not(::testing::Contains("game: run _start.txt 0")));
 }
