@@ -254,14 +254,17 @@ int32_t SdlReadMouse(MouseState* out) {
   return kInputOk;
 }
 
-// The desktop position of the cursor, relative to the client area below the menu bar.
+// The desktop position of the cursor, relative to the client area below the menu bar (in the
+// picture's own pixels when it is scaled).
 void SdlCursor(int32_t* x, int32_t* y) {
   int gx = 0, gy = 0, wx = 0, wy = 0;
   SDL_GetGlobalMouseState(&gx, &gy);
   const sdl::MainWindowInfo& main = sdl::MainWindow();
   if (main.window) SDL_GetWindowPosition(main.window, &wx, &wy);
-  *x = gx - wx;
-  *y = gy - wy - (main.window ? main.client_top : 0);
+  int sx = 0, sy = 0;
+  sdl::WindowToSurface(gx - wx, gy - wy, &sx, &sy);
+  *x = sx;
+  *y = sy - (main.window ? main.client_top : 0);
 }
 
 bool SdlTakeChar(uint8_t* byte) {
