@@ -71,7 +71,7 @@ struct Variant {
 };
 
 // MarkSrc without a filter, a keyed MarkInvert, and Brightness above level 32 (the companion).
-const bool registered = [] {
+const bool kRegistered = [] {
   for (uint32_t op = 0; op < 14; ++op) {
     std::vector<Variant> variants = {{"MarkSrc", 0, 16}, {"MarkInvert/KeySkipColour", 0x30 | 0x40000, 16}};
     if (op == 1) variants.push_back({"MarkSrc/level48", 0, 48});

@@ -1,6 +1,5 @@
 // The generated blitter on an 800 x 600 frame against the pixel operation that draws the same
-// thing (when the 32-bit operations are installed) and against a plain C++ loop of the same
-// arithmetic, in the same run.
+// thing and against a plain C++ loop of the same arithmetic, in the same run.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -19,7 +18,7 @@ constexpr int kW = 800, kH = 600;
 struct Frame {
   DibSurface dst{32}, src{32}, half{32};
   Frame() {
-    plat::SelectBackend(plat::Backend::Headless);
+    plat::SelectBackend(plat::Backend::kHeadless);
     dst.Create(kW, kH);
     src.Create(kW, kH);
     half.Create(kW / 2, kH / 2);
@@ -65,14 +64,10 @@ void Generated(benchmark::State& state, uint32_t flags, bool scaled) {
   SetRate(state);
 }
 
-// The 32-bit pixel operation that draws the same, when one is installed.
+// The 32-bit pixel operation that draws the same.
 void Operation(benchmark::State& state, uint32_t flags, bool scaled, Op op) {
   Frame& f = TheFrame();
   PixelOps* ops = PixelOpsForDepth(32);
-  if (!ops) {
-    state.SkipWithError("no 32-bit pixel operations installed");
-    return;
-  }
   const DrawParams p = Params(flags);
   for (auto _ : state) {
     Rect d{0, 0, kW, kH};

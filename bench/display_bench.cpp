@@ -84,7 +84,7 @@ void BM_SurfaceFill(benchmark::State& state, int mmx) {
 BENCHMARK_CAPTURE(BM_SurfaceFill, Plain, 0);
 BENCHMARK_CAPTURE(BM_SurfaceFill, Mmx, 1);
 
-const bool registered = [] {
+const bool kRegistered = [] {
   for (uint32_t op = 0; op < 14; ++op)
     for (int mmx = 0; mmx < 2; ++mmx) {
       std::string name = std::string("BM_SurfaceBlt/") + kBlitOpNames[op] + (mmx ? "/Mmx" : "/Plain");

@@ -51,7 +51,7 @@ const std::vector<uint8_t>& TiffFile(bool alpha) {
 }
 
 void DecodePngBench(benchmark::State& state) {
-  plat::SelectBackend(plat::Backend::Headless);
+  plat::SelectBackend(plat::Backend::kHeadless);
   const auto& file = PngFile(state.range(0) != 0);
   for (auto _ : state) {
     DibBlock dib = DecodePNG(file.data(), file.size());
@@ -91,7 +91,7 @@ void BarePngBench(benchmark::State& state) {
 }
 
 void DecodeTiffBench(benchmark::State& state) {
-  plat::SelectBackend(plat::Backend::Headless);
+  plat::SelectBackend(plat::Backend::kHeadless);
   const auto& file = TiffFile(state.range(0) != 0);
   for (auto _ : state) {
     DibBlock dib = LoadTiffToDib(file.data(), file.size());

@@ -39,7 +39,7 @@ plat::LResult Proc(plat::Window* w, uint32_t m, plat::WParam wp, plat::LParam lp
 // The headless main window: the window context and its blits are the real path; only the
 // showing (the SDL texture) is left out.
 plat::Window* MainWindow() {
-  plat::SelectBackend(plat::Backend::Headless);
+  plat::SelectBackend(plat::Backend::kHeadless);
   if (plat::Window* w = plat::MainWindowHandle()) return w;
   plat::WindowClassInfo info;
   info.proc = Proc;

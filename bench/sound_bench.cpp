@@ -40,7 +40,7 @@ void BM_VorbisfileDecodeReference(benchmark::State& state) {
 // Four long streams; each iteration moves the clock one segment and ticks once, so every
 // channel refills one segment.
 void BM_StreamTickFourChannels(benchmark::State& state) {
-  plat::SelectBackend(plat::Backend::Headless);
+  plat::SelectBackend(plat::Backend::kHeadless);
   plat::headless::Reset();
   SetSoundThreadEnabled(false);
   SetSoundStreamSize(1);

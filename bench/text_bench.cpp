@@ -28,7 +28,7 @@ std::vector<std::string> GlyphTexts() {
 }
 
 void Pass(benchmark::State& state, bool cached) {
-  plat::SelectBackend(plat::Backend::Headless);
+  plat::SelectBackend(plat::Backend::kHeadless);
   DibSurface surface(32);
   surface.Create(64, -64);
   Font font;

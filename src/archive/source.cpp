@@ -1,5 +1,5 @@
-// The reference counting shared by every source, the factories and the helpers that sit on
-// the source interface, the whole-file loaders among them.
+// The factories and the helpers that sit on the source interface, the whole-file loaders among
+// them.
 #include "archive/source.h"
 
 #include <new>
@@ -9,17 +9,6 @@
 #include "base/exception.h"
 
 int32_t Source::QueryInterface(uint32_t, void**) { return 1; }
-
-int32_t Source::AddRef() { return ++ref_count_; }
-
-int32_t Source::Release() {
-  if (ref_count_ == 0) return 0;
-  if (--ref_count_ == 0) {
-    delete this;
-    return 0;
-  }
-  return ref_count_;
-}
 
 Source* OpenArchive(const char* path) {
   Source* source = new Archive5;

@@ -9,13 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/ref_counted.h"
 #include "platform/files.h"
-
-// The one-slot base holding the deleting destructor through which Release deletes.
-class Disposable {
- public:
-  virtual ~Disposable() = default;
-};
 
 // An open file with its own file pointer: what a source hands out as its file handle.
 struct SourceFile {
@@ -40,11 +35,9 @@ struct ArchiveEntry {
   uint32_t unpacked_size = 0;  // 0: stored raw
 };
 
-class Source : public Disposable {
+class Source : public RefCounted {
  public:
   virtual int32_t QueryInterface(uint32_t id, void** out);  // returns 1, writes nothing
-  virtual int32_t AddRef();
-  virtual int32_t Release();  // deletes the object when the count reaches 0
   virtual void SetDirectoryBuffer(std::span<uint8_t> buffer) = 0;
   virtual int32_t Open(std::string_view path) = 0;
   virtual void Close() = 0;
@@ -73,11 +66,6 @@ class Source : public Disposable {
 
  protected:
   Source() = default;
-  Source(const Source&) = delete;
-  Source& operator=(const Source&) = delete;
-
- private:
-  int32_t ref_count_ = 1;
 };
 
 // An Archive5 holding one reference, opened on path when given (a missing file throws).

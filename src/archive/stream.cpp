@@ -5,17 +5,6 @@
 
 int32_t Stream::QueryInterface(uint32_t, void**) { return 1; }
 
-int32_t Stream::AddRef() { return ++ref_count_; }
-
-int32_t Stream::Release() {
-  if (ref_count_ == 0) return 0;
-  if (--ref_count_ == 0) {
-    delete this;
-    return 0;
-  }
-  return ref_count_;
-}
-
 int32_t FileStream::Open(std::string_view name) {
   Close();
   std::unique_ptr<plat::ReadFile> file = plat::ReadFile::Open(name);

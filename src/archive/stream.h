@@ -8,12 +8,10 @@
 
 #include "archive/source.h"
 
-class Stream : public Disposable {
+class Stream : public RefCounted {
  public:
   virtual int32_t QueryInterface(uint32_t id, void** out);  // returns 1, writes nothing
-  virtual int32_t AddRef();
-  virtual int32_t Release();
-  virtual int32_t Open(std::string_view name) = 0;  // 1 when opened
+  virtual int32_t Open(std::string_view name) = 0;          // 1 when opened
   virtual int32_t Close() = 0;
   virtual uint32_t Read(void* buffer, uint32_t n) = 0;  // bytes read
   // origin 0 from the start, 1 from the current position, 2 from the end; the new position.
@@ -23,11 +21,6 @@ class Stream : public Disposable {
 
  protected:
   Stream() = default;
-  Stream(const Stream&) = delete;
-  Stream& operator=(const Stream&) = delete;
-
- private:
-  int32_t ref_count_ = 1;
 };
 
 class FileStream final : public Stream {

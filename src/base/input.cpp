@@ -70,8 +70,8 @@ int InitInput(const InputConfig& config) {
   }
   g_input.devices = true;
   // Acquiring fails harmlessly while the window is in the background; activation retries.
-  plat::AcquireInputDevice(plat::InputDevice::Keyboard);
-  plat::AcquireInputDevice(plat::InputDevice::Mouse);
+  plat::AcquireInputDevice(plat::InputDevice::kKeyboard);
+  plat::AcquireInputDevice(plat::InputDevice::kMouse);
   g_input.previous_x = g_input.previous_y = 0;
   return 1;
 }
@@ -145,8 +145,8 @@ void UpdateKeyRepeat() {
 
 void AcquireInput() {
   if (!g_input.devices) return;
-  plat::AcquireInputDevice(plat::InputDevice::Keyboard);
-  plat::AcquireInputDevice(plat::InputDevice::Mouse);
+  plat::AcquireInputDevice(plat::InputDevice::kKeyboard);
+  plat::AcquireInputDevice(plat::InputDevice::kMouse);
 }
 
 void ResetInput() {

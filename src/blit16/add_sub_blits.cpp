@@ -7,7 +7,7 @@ namespace {
 using namespace blit16_detail;
 
 struct AddOp : OpBase {
-  static int32_t Colour(uint16_t s, uint16_t d, uint16_t, const Ctx& c) {
+  static int32_t Color(uint16_t s, uint16_t d, uint16_t, const Ctx& c) {
     return PairLookup(AddTable[c.level], Pair(s, d));
   }
   static __m128i Lanes4(__m128i s, __m128i d, __m128i, const Lanes& l, __m128i&) {
@@ -18,7 +18,7 @@ struct AddOp : OpBase {
 };
 
 struct SubtractOp : OpBase {
-  static int32_t Colour(uint16_t s, uint16_t d, uint16_t, const Ctx& c) {
+  static int32_t Color(uint16_t s, uint16_t d, uint16_t, const Ctx& c) {
     return PairLookup(SubTable[c.level], Pair(s, d));
   }
   static __m128i Lanes4(__m128i s, __m128i d, __m128i, const Lanes& l, __m128i&) {

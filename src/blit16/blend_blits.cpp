@@ -13,7 +13,7 @@ __m128i WeightedBlend(__m128i s, __m128i d, __m128i blendLanes, const Lanes& l) 
 }
 
 struct BlendOp : OpBase {
-  static int32_t Colour(uint16_t s, uint16_t d, uint16_t, const Ctx& c) { return TableBlend(c.level, s, d); }
+  static int32_t Color(uint16_t s, uint16_t d, uint16_t, const Ctx& c) { return TableBlend(c.level, s, d); }
   static __m128i Lanes4(__m128i s, __m128i d, __m128i, const Lanes& l, __m128i&) {
     return BlendLanes(s, d, l.level, _mm_sub_epi16(l.k32, l.level));
   }
@@ -22,10 +22,10 @@ struct BlendOp : OpBase {
 // No key filter: an unmarked source of the key colour is left out by the rule itself.
 struct CopyBlendMarkedOp : OpBase {
   static constexpr KeyPolicy kKeys = KeyPolicy::kNone;
-  static int32_t Colour(uint16_t s, uint16_t d, uint16_t, const Ctx& c) {
+  static int32_t Color(uint16_t s, uint16_t d, uint16_t, const Ctx& c) {
     if (s & kPixelMarker) return TableBlend(c.level, s, d);
     if (s == c.key) return -1;
-    return s & kPixelColour;
+    return s & kPixelColor;
   }
   static __m128i Lanes4(__m128i s, __m128i d, __m128i, const Lanes& l, __m128i& write) {
     write = _mm_andnot_si128(_mm_cmpeq_epi16(s, l.key), write);
@@ -34,8 +34,8 @@ struct CopyBlendMarkedOp : OpBase {
 };
 
 struct BlendOntoUnmarkedOp : OpBase {
-  static int32_t Colour(uint16_t s, uint16_t d, uint16_t, const Ctx& c) {
-    return (d & kPixelMarker) ? s & kPixelColour : TableBlend(c.level, s, d);
+  static int32_t Color(uint16_t s, uint16_t d, uint16_t, const Ctx& c) {
+    return (d & kPixelMarker) ? s & kPixelColor : TableBlend(c.level, s, d);
   }
   static __m128i Lanes4(__m128i s, __m128i d, __m128i, const Lanes& l, __m128i&) {
     return WeightedBlend(s, d, _mm_xor_si128(MarkedLanes(d), _mm_set1_epi16(-1)), l);
@@ -43,11 +43,11 @@ struct BlendOntoUnmarkedOp : OpBase {
 };
 
 struct BlendOntoColourOp : OpBase {
-  static int32_t Colour(uint16_t s, uint16_t d, uint16_t, const Ctx& c) {
-    return (d & kPixelColour) == c.destColour ? TableBlend(c.level, s, d) : s & kPixelColour;
+  static int32_t Color(uint16_t s, uint16_t d, uint16_t, const Ctx& c) {
+    return (d & kPixelColor) == c.destColour ? TableBlend(c.level, s, d) : s & kPixelColor;
   }
   static __m128i Lanes4(__m128i s, __m128i d, __m128i, const Lanes& l, __m128i&) {
-    return WeightedBlend(s, d, _mm_cmpeq_epi16(_mm_and_si128(d, Splat(kPixelColour)), l.destColour), l);
+    return WeightedBlend(s, d, _mm_cmpeq_epi16(_mm_and_si128(d, Splat(kPixelColor)), l.destColour), l);
   }
 };
 

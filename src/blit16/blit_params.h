@@ -8,7 +8,7 @@ class Surface16;
 
 // A pixel is blue in bits 0-4, green in 5-9, red in 10-14; bit 15 is the marker.
 constexpr uint16_t kPixelMarker = 0x8000;
-constexpr uint16_t kPixelColour = 0x7FFF;
+constexpr uint16_t kPixelColor = 0x7FFF;
 
 // Bits 0-3 of BlitParams::flags.
 enum class BlitOp : uint32_t {

@@ -17,10 +17,10 @@
 
 namespace blit16_detail {
 
-enum KeyFilter { kNoKey, kSkipMarked, kSkipColour, kSkipBoth };
+enum KeyFilter { kNoKey, kSkipMarked, kSkipColor, kSkipBoth };
 
 // Which key modes an operation honours.
-enum class KeyPolicy { kAll, kColourOnly, kNone };
+enum class KeyPolicy { kAll, kColorOnly, kNone };
 
 // What a rule may read, formed once at the routine's entry. The level is clamped to the
 // operation's range there, so both forms give the same pixels for any level byte.
@@ -37,8 +37,8 @@ template <class Op>
 Ctx MakeCtx(const BlitParams& p) {
   Ctx c;
   c.level = std::clamp<uint32_t>(p.level, Op::kMinLevel, Op::kMaxLevel);
-  c.key = p.keyColour & kPixelColour;
-  c.destColour = p.destColour & kPixelColour;
+  c.key = p.keyColour & kPixelColor;
+  c.destColour = p.destColour & kPixelColor;
   c.andColour = p.andColour;
   c.maskInvert = uint16_t(p.maskInvert[0]);
   c.maskInvertWords[0] = p.maskInvert[0];
@@ -49,8 +49,8 @@ Ctx MakeCtx(const BlitParams& p) {
 inline int SelectKey(uint32_t flags, KeyPolicy policy) {
   const uint32_t mode = flags & kKeyModeBits & ~InvertMask;
   if (policy == KeyPolicy::kNone) return kNoKey;
-  if (mode == KeySkipColour) return kSkipColour;
-  if (policy == KeyPolicy::kColourOnly) return kNoKey;
+  if (mode == KeySkipColour) return kSkipColor;
+  if (policy == KeyPolicy::kColorOnly) return kNoKey;
   if (mode == KeySkipMarked) return kSkipMarked;
   if (mode == KeySkipBoth) return kSkipBoth;
   return kNoKey;
@@ -59,32 +59,32 @@ inline int SelectKey(uint32_t flags, KeyPolicy policy) {
 template <int K>
 bool LeftOut(uint16_t s, uint16_t key) {
   if constexpr (K == kSkipMarked) return s & kPixelMarker;
-  if constexpr (K == kSkipColour) return (s & kPixelColour) == key;
+  if constexpr (K == kSkipColor) return (s & kPixelColor) == key;
   if constexpr (K == kSkipBoth) return (s & kPixelMarker) || s == key;
   return false;
 }
 
 template <int V>
-uint16_t Mark(uint16_t colour, uint16_t s, uint16_t d) {
-  if constexpr (V == 0) return colour | (s & kPixelMarker);
-  if constexpr (V == 1) return colour;
-  if constexpr (V == 2) return colour | kPixelMarker;
-  return colour | (~d & kPixelMarker);
+uint16_t Mark(uint16_t color, uint16_t s, uint16_t d) {
+  if constexpr (V == 0) return color | (s & kPixelMarker);
+  if constexpr (V == 1) return color;
+  if constexpr (V == 2) return color | kPixelMarker;
+  return color | (~d & kPixelMarker);
 }
 
 template <int V>
-uint32_t Mark32(uint32_t colour, uint32_t s, uint32_t d) {
-  if constexpr (V == 0) return colour | (s & 0x80008000u);
-  if constexpr (V == 1) return colour;
-  if constexpr (V == 2) return colour | 0x80008000u;
-  return colour | (~d & 0x80008000u);
+uint32_t Mark32(uint32_t color, uint32_t s, uint32_t d) {
+  if constexpr (V == 0) return color | (s & 0x80008000u);
+  if constexpr (V == 1) return color;
+  if constexpr (V == 2) return color | 0x80008000u;
+  return color | (~d & 0x80008000u);
 }
 
 // s x 32 + d for blue, green and red in three 10-bit lanes.
 inline uint32_t Pair(uint16_t s, uint16_t d) {
-  return SpreadTable[s & kPixelColour] << 5 | SpreadTable[d & kPixelColour];
+  return SpreadTable[s & kPixelColor] << 5 | SpreadTable[d & kPixelColor];
 }
-inline uint32_t SourceOnly(uint16_t s) { return SpreadTable[s & kPixelColour] << 5; }
+inline uint32_t SourceOnly(uint16_t s) { return SpreadTable[s & kPixelColor] << 5; }
 
 inline uint16_t PairLookup(const uint8_t* block, uint32_t t) {
   return uint16_t(block[(t >> 20) & 0x3FF] << 10 | block[(t >> 10) & 0x3FF] << 5 | block[t & 0x3FF]);
@@ -107,9 +107,9 @@ void PlainSpan(uint16_t* d, const uint16_t* s, const uint16_t* m, uint32_t n, co
     const uint16_t dv = d[x];
     uint16_t mv = 0;
     if constexpr (Op::kUsesMask) mv = m[x];
-    const int32_t colour = Op::Colour(sv, dv, mv, c);
-    if (colour < 0) continue;  // the rule itself leaves the pixel out
-    d[x] = Mark<V>(uint16_t(colour), sv, dv);
+    const int32_t color = Op::Color(sv, dv, mv, c);
+    if (color < 0) continue;  // the rule itself leaves the pixel out
+    d[x] = Mark<V>(uint16_t(color), sv, dv);
   }
 }
 
@@ -124,7 +124,7 @@ void PlainRow(uint16_t* d, const uint16_t* s, const uint16_t* m, uint32_t n, con
       uint32_t s2, d2;
       std::memcpy(&s2, s + x, 4);
       std::memcpy(&d2, d + x, 4);
-      const uint32_t r = Mark32<V>(Op::Colour32(s2, d2, c), s2, d2);
+      const uint32_t r = Mark32<V>(Op::Color32(s2, d2, c), s2, d2);
       std::memcpy(d + x, &r, 4);
     }
     PlainSpan<Op, V, K>(d + x, s + x, m, n - x, c);
@@ -150,8 +150,8 @@ void PlainBlit(BLIT16_ROUTINE_PARAMS) {
     case kSkipMarked:
       PlainRows<Op, V, kSkipMarked>(dest, src, mask, width, destPitch, srcPitch, maskPitch, height, c);
       break;
-    case kSkipColour:
-      PlainRows<Op, V, kSkipColour>(dest, src, mask, width, destPitch, srcPitch, maskPitch, height, c);
+    case kSkipColor:
+      PlainRows<Op, V, kSkipColor>(dest, src, mask, width, destPitch, srcPitch, maskPitch, height, c);
       break;
     case kSkipBoth:
       PlainRows<Op, V, kSkipBoth>(dest, src, mask, width, destPitch, srcPitch, maskPitch, height, c);
@@ -191,18 +191,18 @@ template <int K>
 __m128i KeyWriteMask(__m128i s, __m128i key) {
   const __m128i ones = _mm_set1_epi16(-1);
   if constexpr (K == kSkipMarked) return _mm_xor_si128(MarkedLanes(s), ones);
-  if constexpr (K == kSkipColour) return _mm_xor_si128(_mm_cmpeq_epi16(_mm_and_si128(s, Splat(0x7FFF)), key), ones);
+  if constexpr (K == kSkipColor) return _mm_xor_si128(_mm_cmpeq_epi16(_mm_and_si128(s, Splat(0x7FFF)), key), ones);
   if constexpr (K == kSkipBoth) return _mm_xor_si128(_mm_or_si128(MarkedLanes(s), _mm_cmpeq_epi16(s, key)), ones);
   return ones;
 }
 
 template <int V>
-__m128i MarkLanes(__m128i colour, __m128i s, __m128i d) {
+__m128i MarkLanes(__m128i color, __m128i s, __m128i d) {
   const __m128i marker = Splat(kPixelMarker);
-  if constexpr (V == 0) return _mm_or_si128(colour, _mm_and_si128(s, marker));
-  if constexpr (V == 1) return colour;
-  if constexpr (V == 2) return _mm_or_si128(colour, marker);
-  return _mm_or_si128(colour, _mm_andnot_si128(d, marker));
+  if constexpr (V == 0) return _mm_or_si128(color, _mm_and_si128(s, marker));
+  if constexpr (V == 1) return color;
+  if constexpr (V == 2) return _mm_or_si128(color, marker);
+  return _mm_or_si128(color, _mm_andnot_si128(d, marker));
 }
 
 // Level blend per lane with source weight a and destination weight b (a + b = 32); every
@@ -278,8 +278,8 @@ void MmxBlit(BLIT16_ROUTINE_PARAMS) {
     case kSkipMarked:
       MmxRows<Op, V, kSkipMarked>(dest, src, mask, width, destPitch, srcPitch, maskPitch, height, c);
       break;
-    case kSkipColour:
-      MmxRows<Op, V, kSkipColour>(dest, src, mask, width, destPitch, srcPitch, maskPitch, height, c);
+    case kSkipColor:
+      MmxRows<Op, V, kSkipColor>(dest, src, mask, width, destPitch, srcPitch, maskPitch, height, c);
       break;
     case kSkipBoth: MmxRows<Op, V, kSkipBoth>(dest, src, mask, width, destPitch, srcPitch, maskPitch, height, c); break;
     default: MmxRows<Op, V, kNoKey>(dest, src, mask, width, destPitch, srcPitch, maskPitch, height, c); break;

@@ -9,7 +9,7 @@ using namespace blit16_detail;
 
 struct BrightnessOp : OpBase {
   static constexpr uint32_t kMaxLevel = 64;
-  static int32_t Colour(uint16_t s, uint16_t, uint16_t, const Ctx& c) {
+  static int32_t Color(uint16_t s, uint16_t, uint16_t, const Ctx& c) {
     return PairLookup(AddTable[c.level], SourceOnly(s));
   }
   // Levels up to 32 only; the MMX routine sends the others to BrightnessHighOp.
@@ -27,18 +27,18 @@ struct BrightnessOp : OpBase {
 struct BrightnessHighOp : OpBase {
   static constexpr uint32_t kMinLevel = 32;
   static constexpr uint32_t kMaxLevel = 64;
-  static int32_t Colour(uint16_t s, uint16_t, uint16_t, const Ctx& c) {
-    return TableBlend(64 - c.level, s, kPixelColour);
+  static int32_t Color(uint16_t s, uint16_t, uint16_t, const Ctx& c) {
+    return TableBlend(64 - c.level, s, kPixelColor);
   }
   static __m128i Lanes4(__m128i s, __m128i, __m128i, const Lanes& l, __m128i&) {
     const __m128i w = _mm_sub_epi16(Splat(64), l.level);
-    return BlendLanes(s, Splat(kPixelColour), w, _mm_sub_epi16(l.k32, w));
+    return BlendLanes(s, Splat(kPixelColor), w, _mm_sub_epi16(l.k32, w));
   }
 };
 
 struct BrightnessAddMarkedOp : OpBase {
-  static constexpr KeyPolicy kKeys = KeyPolicy::kColourOnly;
-  static int32_t Colour(uint16_t s, uint16_t d, uint16_t, const Ctx& c) {
+  static constexpr KeyPolicy kKeys = KeyPolicy::kColorOnly;
+  static int32_t Color(uint16_t s, uint16_t d, uint16_t, const Ctx& c) {
     return PairLookup(AddTable[c.level], (s & kPixelMarker) ? Pair(s, d) : SourceOnly(s));
   }
   static __m128i Lanes4(__m128i s, __m128i d, __m128i, const Lanes& l, __m128i&) {
@@ -50,8 +50,8 @@ struct BrightnessAddMarkedOp : OpBase {
 };
 
 struct BrightnessSubMarkedOp : OpBase {
-  static constexpr KeyPolicy kKeys = KeyPolicy::kColourOnly;
-  static int32_t Colour(uint16_t s, uint16_t d, uint16_t, const Ctx& c) {
+  static constexpr KeyPolicy kKeys = KeyPolicy::kColorOnly;
+  static int32_t Color(uint16_t s, uint16_t d, uint16_t, const Ctx& c) {
     if (s & kPixelMarker) return PairLookup(SubTable[c.level], Pair(s, d));
     return PairLookup(AddTable[c.level], SourceOnly(s));
   }

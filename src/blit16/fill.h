@@ -4,5 +4,5 @@
 #include <cstdint>
 
 // Width and height may be 0 (nothing is written); pitch is signed bytes.
-void Fill16(uint16_t* dest, uint32_t width, int32_t pitch, uint16_t colour, uint32_t height);
-void Fill16MMX(uint16_t* dest, uint32_t width, int32_t pitch, uint16_t colour, uint32_t height);
+void Fill16(uint16_t* dest, uint32_t width, int32_t pitch, uint16_t color, uint32_t height);
+void Fill16MMX(uint16_t* dest, uint32_t width, int32_t pitch, uint16_t color, uint32_t height);

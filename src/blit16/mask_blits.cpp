@@ -11,7 +11,7 @@ __m128i MaskValues(__m128i m, const Lanes& l) { return _mm_and_si128(_mm_xor_si1
 struct MaskFadeOp : OpBase {
   static constexpr uint32_t kMaxLevel = 64;
   static constexpr bool kUsesMask = true;
-  static int32_t Colour(uint16_t s, uint16_t d, uint16_t mk, const Ctx& c) {
+  static int32_t Color(uint16_t s, uint16_t d, uint16_t mk, const Ctx& c) {
     const int32_t m = (mk ^ c.maskInvert) & 0x1F;
     const int32_t stretched = m == 0 ? 0 : m + 1;  // mask values 0 and 1 lie two levels apart
     return TableBlend(uint32_t(std::clamp(stretched + int32_t(c.level) - 32, 0, 32)), s, d);
@@ -26,9 +26,9 @@ struct MaskFadeOp : OpBase {
 
 struct MaskWipeOp : OpBase {
   static constexpr bool kUsesMask = true;
-  static int32_t Colour(uint16_t s, uint16_t d, uint16_t mk, const Ctx& c) {
+  static int32_t Color(uint16_t s, uint16_t d, uint16_t mk, const Ctx& c) {
     const uint32_t m = (mk ^ c.maskInvert) & 0x1F;
-    return m < c.level ? s & kPixelColour : d & kPixelColour;
+    return m < c.level ? s & kPixelColor : d & kPixelColor;
   }
   static __m128i Lanes4(__m128i s, __m128i d, __m128i mk, const Lanes& l, __m128i&) {
     const __m128i a = _mm_and_si128(_mm_cmpgt_epi16(l.level, MaskValues(mk, l)), l.k32);

@@ -10,8 +10,8 @@ uint32_t Expand6(uint32_t v) { return (v << 2) | (v >> 4); }
 
 // 0x00RRGGBB of colour-table entry i; black for an index beyond the table.
 uint32_t TableRgb(const PixelSource& s, uint32_t i) {
-  if (!s.colours || int32_t(i) >= s.colour_count) return 0;
-  const uint8_t* q = s.colours + 4 * i;
+  if (!s.colors || int32_t(i) >= s.color_count) return 0;
+  const uint8_t* q = s.colors + 4 * i;
   return uint32_t(q[2]) << 16 | uint32_t(q[1]) << 8 | q[0];
 }
 

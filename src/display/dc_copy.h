@@ -12,9 +12,9 @@ struct PixelSource {
   const uint8_t* top = nullptr;
   int32_t pitch = 0;
   int32_t width = 0, height = 0, bits = 0;
-  uint32_t green_mask = 0x03E0;      // 16 bits per pixel
-  const uint8_t* colours = nullptr;  // 1, 4 and 8 bits per pixel: blue, green, red, reserved entries
-  int32_t colour_count = 0;
+  uint32_t green_mask = 0x03E0;     // 16 bits per pixel
+  const uint8_t* colors = nullptr;  // 1, 4 and 8 bits per pixel: blue, green, red, reserved entries
+  int32_t color_count = 0;
 };
 
 PixelSource SourceOfDc(const plat::DisplayDc& dc);

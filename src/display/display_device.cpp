@@ -82,19 +82,19 @@ int32_t GetDXVersion() {
   using plat::DxProbe;
   auto fails = [](DxProbe probe) { return !plat::AnswerDxProbe(probe); };
   auto say = [](const char* line) { plat::DebugOutput(line); };
-  if (fails(DxProbe::LoadDDraw)) return 0;
-  if (fails(DxProbe::FindDirectDrawCreate)) return say("Couldn't LoadLibrary DDraw\r\n"), 0;
-  if (fails(DxProbe::CreateDDraw)) return say("Couldn't create DDraw\r\n"), 0;
-  if (fails(DxProbe::QueryDDraw2)) return say("Couldn't QI DDraw2\r\n"), 0x100;
-  if (fails(DxProbe::LoadDInput)) return say("Couldn't LoadLibrary DInput\r\n"), 0x200;
-  if (fails(DxProbe::FindDInputCreate)) return say("Couldn't GetProcAddress DInputCreate\r\n"), 0x200;
-  if (fails(DxProbe::SetNormalLevel)) return say("Couldn't Set coop level\r\n"), 0;
-  if (fails(DxProbe::CreatePrimary)) return say("Couldn't CreateSurface\r\n"), 0;
-  if (fails(DxProbe::QuerySurface3)) return 0x300;
-  if (fails(DxProbe::QuerySurface4)) return 0x500;
-  if (fails(DxProbe::CreateDirectMusic)) return say("Couldn't create CLSID_DirectMusic\r\n"), 0x600;
-  if (fails(DxProbe::CreateDDraw7)) return 0x601;
-  if (fails(DxProbe::LoadD3D8)) return 0x700;
+  if (fails(DxProbe::kLoadDDraw)) return 0;
+  if (fails(DxProbe::kFindDirectDrawCreate)) return say("Couldn't LoadLibrary DDraw\r\n"), 0;
+  if (fails(DxProbe::kCreateDDraw)) return say("Couldn't create DDraw\r\n"), 0;
+  if (fails(DxProbe::kQueryDDraw2)) return say("Couldn't QI DDraw2\r\n"), 0x100;
+  if (fails(DxProbe::kLoadDInput)) return say("Couldn't LoadLibrary DInput\r\n"), 0x200;
+  if (fails(DxProbe::kFindDInputCreate)) return say("Couldn't GetProcAddress DInputCreate\r\n"), 0x200;
+  if (fails(DxProbe::kSetNormalLevel)) return say("Couldn't Set coop level\r\n"), 0;
+  if (fails(DxProbe::kCreatePrimary)) return say("Couldn't CreateSurface\r\n"), 0;
+  if (fails(DxProbe::kQuerySurface3)) return 0x300;
+  if (fails(DxProbe::kQuerySurface4)) return 0x500;
+  if (fails(DxProbe::kCreateDirectMusic)) return say("Couldn't create CLSID_DirectMusic\r\n"), 0x600;
+  if (fails(DxProbe::kCreateDDraw7)) return 0x601;
+  if (fails(DxProbe::kLoadD3D8)) return 0x700;
   return 0x800;
 }
 
@@ -302,6 +302,6 @@ void DisplayDevice::ReleaseAll() {
   direct_draw_ = nullptr;
 }
 
-void DisplayDevice::ClearBackBuffer(uint32_t colour) {
-  if (back_) plat::ColorFillSurface(back_, nullptr, colour);
+void DisplayDevice::ClearBackBuffer(uint32_t color) {
+  if (back_) plat::ColorFillSurface(back_, nullptr, color);
 }

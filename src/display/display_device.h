@@ -60,7 +60,7 @@ class DisplayDevice {
   void SetFullScreen(int32_t full_screen);
   // Clipper, back surface, primary surface, display object, in that order.
   void ReleaseAll();
-  void ClearBackBuffer(uint32_t colour);
+  void ClearBackBuffer(uint32_t color);
   void Suspend() { suspended_ = 1; }
   void Resume() { suspended_ = 0; }
 

@@ -27,8 +27,8 @@ constexpr uint64_t kMaxPictureFile = uint64_t(1) << 28;
 // A picture ready to copy: the header, its colour table and its rows.
 struct DibPicture {
   plat::BitmapInfoHeader header;
-  const uint8_t* colours = nullptr;  // RgbQuad entries
-  int32_t colour_count = 0;
+  const uint8_t* colors = nullptr;  // RgbQuad entries
+  int32_t color_count = 0;
   const uint8_t* pixels = nullptr;
 
   int32_t rows() const { return header.height < 0 ? -header.height : header.height; }
@@ -39,7 +39,7 @@ struct DibPicture {
 };
 
 // Colour entries the header announces (bit-field masks count as three).
-int32_t ColourEntries(const plat::BitmapInfoHeader& h) {
+int32_t ColorEntries(const plat::BitmapInfoHeader& h) {
   if (h.compression == 3) return 3;
   if (h.bit_count <= 8) return h.clr_used ? int32_t(std::min<uint32_t>(h.clr_used, 256)) : 1 << h.bit_count;
   return int32_t(std::min<uint32_t>(h.clr_used, 256));
@@ -80,13 +80,13 @@ std::optional<DibPicture> ParsePicture(const uint8_t* data, size_t size, uint64_
   DibPicture p;
   p.header = ReadHeader(r);
   if (!r.ok() || !HeaderUsable(p.header)) return std::nullopt;
-  uint64_t colours = header_offset + p.header.size;
-  p.colour_count = ColourEntries(p.header);
-  uint64_t table_end = colours + uint64_t(p.colour_count) * 4;
+  uint64_t colors = header_offset + p.header.size;
+  p.color_count = ColorEntries(p.header);
+  uint64_t table_end = colors + uint64_t(p.color_count) * 4;
   if (pixel_offset == 0 || pixel_offset < table_end) pixel_offset = table_end;
   uint64_t need = uint64_t(p.row_size()) * uint64_t(p.rows());
   if (table_end > size || pixel_offset > size || need > size - pixel_offset) return std::nullopt;
-  p.colours = data + colours;
+  p.colors = data + colors;
   p.pixels = data + pixel_offset;
   return p;
 }
@@ -105,9 +105,9 @@ std::optional<DibPicture> MemoryPicture(const plat::BitmapInfoHeader* info, cons
   if (!info || !HeaderUsable(*info)) return std::nullopt;
   DibPicture p;
   p.header = *info;
-  p.colours = reinterpret_cast<const uint8_t*>(info) + info->size;
-  p.colour_count = ColourEntries(*info);
-  p.pixels = pixels ? pixels : p.colours + 4 * p.colour_count;
+  p.colors = reinterpret_cast<const uint8_t*>(info) + info->size;
+  p.color_count = ColorEntries(*info);
+  p.pixels = pixels ? pixels : p.colors + 4 * p.color_count;
   return p;
 }
 
@@ -151,8 +151,8 @@ int32_t Copy24To32(plat::DisplaySurface* surface, const DibPicture& p) {
 DibBitmap BitmapOf(const DibPicture& p) {
   DibBitmap b;
   b.header = p.header;
-  b.colours.resize(size_t(p.colour_count));
-  if (!b.colours.empty()) std::memcpy(b.colours.data(), p.colours, b.colours.size() * 4);
+  b.colors.resize(size_t(p.color_count));
+  if (!b.colors.empty()) std::memcpy(b.colors.data(), p.colors, b.colors.size() * 4);
   b.bits.assign(p.pixels, p.pixels + p.row_size() * p.rows());
   return b;
 }
@@ -193,9 +193,9 @@ plat::DisplaySurface* CreateFromPicture(plat::DisplayObject* direct_draw, const 
 
 void FillPalette(const DibPicture& p, PaletteEntry* palette, int32_t first, int32_t count) {
   int64_t begin = std::max<int64_t>(first, 0);
-  int64_t end = std::min<int64_t>({int64_t(first) + count, 256, p.colour_count});
+  int64_t end = std::min<int64_t>({int64_t(first) + count, 256, p.color_count});
   for (int64_t i = begin; i < end; ++i) {
-    const uint8_t* q = p.colours + 4 * i;
+    const uint8_t* q = p.colors + 4 * i;
     palette[i].red = q[2];
     palette[i].green = q[1];
     palette[i].blue = q[0];
@@ -374,11 +374,11 @@ int32_t CopyBitmapToSurface(plat::DisplaySurface* surface, const DibBitmap* bitm
   if (r == plat::kDisplayOk) {
     if (whole) {
       PixelSource source = SourceOfDc(*memory);
-      source.colours = reinterpret_cast<const uint8_t*>(bitmap->colours.data());
-      source.colour_count = int32_t(bitmap->colours.size());
+      source.colors = reinterpret_cast<const uint8_t*>(bitmap->colors.data());
+      source.color_count = int32_t(bitmap->colors.size());
       // A 16-bit picture with bit fields names its green mask second among them (5-6-5 or 5-5-5).
-      if (h.compression == 3 && h.bit_count == 16 && bitmap->colours.size() >= 3)
-        std::memcpy(&source.green_mask, &bitmap->colours[1], 4);
+      if (h.compression == 3 && h.bit_count == 16 && bitmap->colors.size() >= 3)
+        std::memcpy(&source.green_mask, &bitmap->colors[1], 4);
       CopyToDc(*target, 0, 0, width, height, source, x, y);
     }
     plat::ReleaseSurfaceDc(surface, target);

@@ -68,7 +68,7 @@ int32_t CopyBmp24ToSurface32(plat::DisplaySurface* surface, const uint8_t* image
 // A DIB section: the header, its colour table and its rows, owned.
 struct DibBitmap {
   plat::BitmapInfoHeader header;
-  std::vector<plat::RgbQuad> colours;
+  std::vector<plat::RgbQuad> colors;
   std::vector<uint8_t> bits;
 };
 // Copies the bitmap's block at (x, y) (width or height 0: the bitmap's) to the surface's

@@ -138,9 +138,9 @@ int32_t Surface16::Blt(int32_t x, int32_t y, Surface16* source, const Rect* sour
   return 1;
 }
 
-void Surface16::Fill(const Rect* rect, uint16_t colour, int32_t clear_marker) {
+void Surface16::Fill(const Rect* rect, uint16_t color, int32_t clear_marker) {
   if (!bits()) return;
-  uint16_t word = clear_marker ? uint16_t(colour & kPixelColour) : uint16_t(colour | kPixelMarker);
+  uint16_t word = clear_marker ? uint16_t(color & kPixelColor) : uint16_t(color | kPixelMarker);
   Rect r = rect ? IntersectRects(*rect, bounds) : bounds;
   if (RectIsEmpty(r)) return;
   uint32_t width = uint32_t(r.right - r.left), height = uint32_t(r.bottom - r.top);

@@ -62,7 +62,7 @@ class Surface16 : public Dib16 {
               const BlitParams* params);
   // The colour with the marker bit set (cleared with the flag), into the rectangle (null: the
   // whole surface) clipped to the bounds.
-  void Fill(const Rect* rect, uint16_t colour, int32_t clear_marker);
+  void Fill(const Rect* rect, uint16_t color, int32_t clear_marker);
 
   int32_t ref_count() const { return refs_; }
   Rect bounds;

@@ -53,17 +53,20 @@ uint32_t SampleRate(int32_t sound_freq) {
 
 uint32_t DrawSpeedItem(int32_t skip_frame) {
   switch (skip_frame) {
-    case 0: return 40009;
-    case 2: return 40005;
-    case 4: return 40006;
-    case 8: return 40007;
-    case 16: return 40008;
-    default: return 40004;
+    case 0: return res::kCommandDrawSpeedAuto;
+    case 2: return res::kCommandDrawSpeed2x;
+    case 4: return res::kCommandDrawSpeed4x;
+    case 8: return res::kCommandDrawSpeed8x;
+    case 16: return res::kCommandDrawSpeed16x;
+    default: return res::kCommandDrawSpeedNormal;
   }
 }
 
-constexpr uint32_t kMessageWaitItems[] = {40020, 40019, 40018, 40017};
-constexpr uint32_t kMessageSkipItems[] = {40021, 40025, 40024, 40023, 40022};
+constexpr uint32_t kMessageWaitItems[] = {res::kCommandMessageWaitFastest, res::kCommandMessageWaitFast,
+                                          res::kCommandMessageWaitNormal, res::kCommandMessageWaitSlow};
+constexpr uint32_t kMessageSkipItems[] = {res::kCommandMessageSkipOff, res::kCommandMessageSkipFastest,
+                                          res::kCommandMessageSkipFast, res::kCommandMessageSkipNormal,
+                                          res::kCommandMessageSkipSlow};
 
 void CheckRadio(plat::Menu* menu, uint32_t first, uint32_t last, uint32_t item) {
   if (menu) plat::CheckMenuRadioItem(menu, first, last, item);
@@ -185,9 +188,11 @@ int32_t App::Run(const char*, int32_t) {
   Apply(parts.apply_bgm_enable, g_game_settings.EnableBgm);
   Apply(parts.apply_voice_enable, g_game_settings.EnableVoice);
   Apply(parts.apply_se_enable, g_game_settings.EnableSe);
-  CheckRadio(menu, 40017, 40020, kMessageWaitItems[MessageWaitForUse()]);
+  CheckRadio(menu, res::kCommandMessageWaitSlow, res::kCommandMessageWaitFastest,
+             kMessageWaitItems[MessageWaitForUse()]);
   Apply(g_shell_hooks.set_message_wait, MessageWaitForUse());
-  CheckRadio(menu, 40021, 40025, kMessageSkipItems[MessageSkipForUse()]);
+  CheckRadio(menu, res::kCommandMessageSkipOff, res::kCommandMessageSkipFastest,
+             kMessageSkipItems[MessageSkipForUse()]);
   Apply(g_shell_hooks.set_message_skip, MessageSkipForUse());
 
   std::optional<ExceptionHandle> error;
@@ -201,7 +206,7 @@ int32_t App::Run(const char*, int32_t) {
     SetCursorPreset(0);
 
     // 14: the draw speed.
-    CheckRadio(menu, 40004, 40009, DrawSpeedItem(g_settings.SkipFrame));
+    CheckRadio(menu, res::kCommandDrawSpeedNormal, res::kCommandDrawSpeedAuto, DrawSpeedItem(g_settings.SkipFrame));
     int32_t skip = g_settings.SkipFrame != 0 ? g_settings.SkipFrame - 1 : 1;
     if (g_screen) g_screen->SetSkip(skip, skip);
     SkipCounter = SkipReload = skip;

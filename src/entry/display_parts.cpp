@@ -17,7 +17,7 @@ class DisplayDevicePartImpl : public DisplayDevicePart {
                int32_t select_driver, int32_t refresh_rate) override {
     return device_.Init(window, width, height, bits, full_screen, select_driver, refresh_rate);
   }
-  void ClearBackBuffer(uint32_t colour) override { device_.ClearBackBuffer(colour); }
+  void ClearBackBuffer(uint32_t color) override { device_.ClearBackBuffer(color); }
   void RestoreDisplayMode() override {
     if (device_.direct_draw()) plat::RestoreDisplayMode(device_.direct_draw());
   }

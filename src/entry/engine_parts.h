@@ -19,7 +19,7 @@ class DisplayDevicePart : public DisplayLink {
   // 0 on success, else the failing result (after the device's own boxes).
   virtual int32_t Init(plat::Window* window, int32_t width, int32_t height, int32_t bits, int32_t full_screen,
                        int32_t select_driver, int32_t refresh_rate) = 0;
-  virtual void ClearBackBuffer(uint32_t colour) = 0;
+  virtual void ClearBackBuffer(uint32_t color) = 0;
   // Puts the desktop's display mode back.
   virtual void RestoreDisplayMode() = 0;
 };
@@ -49,6 +49,8 @@ struct EngineParts {
   // The system data's defaults, before the first run reads "save00.dat".
   void (*reset_system_data)() = nullptr;
   void (*brand_screen)() = nullptr;
+  // The remembered 0-based load slot (a load request from the brand screen loads it).
+  int32_t (*get_load_slot)() = nullptr;
   // 0 quit, 1 back to the title, 2 + n load save slot n.
   int32_t (*run_game)(const char* script, int32_t mode) = nullptr;
   void (*release_variable_snapshot)() = nullptr;

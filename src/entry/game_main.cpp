@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/menu.h"
 #include "platform/sjis.h"
+#include "resources/resource_ids.h"
 #include "shell/app_state.h"
 #include "shell/frame_step.h"
 #include "sound/sound_device.h"
@@ -34,7 +35,7 @@ void GreyItems(std::initializer_list<uint32_t> ids, bool grey) {
 
 void GreyRunItems() {
   if (!g_main_menu) return;
-  GreyItems({40003, 40010, 40011, 40012}, true);
+  GreyItems({res::kCommandBackToTitle, res::kCommandSave, res::kCommandLoad, res::kCommandRewind}, true);
   plat::DrawMenuBar(g_main_window);
 }
 
@@ -121,15 +122,17 @@ void GameMain() {
     if (parts.reset_system_data) parts.reset_system_data();
 
     GreyRunItems();
-    GreyItems({40027, 40028, 40029}, true);
+    GreyItems({res::kCommandSoundSettings, res::kCommandSystemSettings, res::kCommandPlayerName}, true);
+    int32_t mode = 0;
     try {
       if (parts.brand_screen) parts.brand_screen();
-    } catch (const ScriptException&) {
-      // A menu request during the brand screen (Ctrl+Z has no item to grey) has no run to end.
+    } catch (const ScriptException& e) {
+      // A request during the brand screen has no run to end: a load starts with that load,
+      // anything else with the title.
+      if (e.code == 1 && parts.get_load_slot) mode = 2 + parts.get_load_slot();
     }
-    GreyItems({40027, 40028, 40029}, false);
+    GreyItems({res::kCommandSoundSettings, res::kCommandSystemSettings, res::kCommandPlayerName}, false);
 
-    int32_t mode = 0;
     do {
       GreyRunItems();
       if (mode == 0)

@@ -19,6 +19,7 @@ void WireGame() {
   parts.load_system_picture = LoadSystemPicture;
   parts.reset_system_data = ResetSystemData;
   parts.brand_screen = BrandScreen;
+  parts.get_load_slot = GetLoadSlot;
   parts.run_game = RunGame;
   parts.release_variable_snapshot = ReleaseVariableSnapshot;
 

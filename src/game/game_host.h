@@ -22,8 +22,9 @@ class GameScriptStateGroup : public ScriptStateGroup {
   ScriptState* NewState() override;
   // 0 end, 1 back to the title, 2 + slot load that slot.
   int32_t Run(int32_t page) override;
-  // 0x5000 resets the scene's window and sound; 0x5001 loads a script text.
-  int32_t OnMessage(int32_t message, intptr_t a, intptr_t b) override;
+  // 0x5000 resets the scene's window and sound (1); 0x5001 loads the script text named by a
+  // and answers with the new buffer (the caller deletes it with delete[]).
+  intptr_t OnMessage(int32_t message, intptr_t a, intptr_t b) override;
 
   // Upper-cased, unique without regard to case.
   void AddSfsName(std::string_view name);

@@ -57,3 +57,6 @@ extern uint32_t SettingsChanged;
 
 // Transitions happen at once under the fast display speed or while skipping.
 bool TransitionsInstant();
+
+// The source file the game's script-facing errors name (the picture loader, the script loads).
+constexpr char kGameErrorSource[] = "script\\scr_gui.cpp";

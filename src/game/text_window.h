@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "draw/screen_objects.h"
 #include "draw/text_layout.h"
@@ -80,11 +81,15 @@ class TextWindow : public TextWindowBase, public CanvasObject {
   uint32_t WaitClick(int32_t cursor, int32_t channel) override;
   uint32_t SetStyle(uint32_t style) override;
   uint32_t GetStyle() override;
+  // The animated cursor just beyond the window's bottom-right corner, in the window's parent,
+  // as a frame task that ends on a click, on a held skip key after the skip-hold time, or
+  // when the voice on the channel (not -1) ends.
   virtual ACT* StartWaitCursor(int32_t cursor, int32_t channel);
 
   TextLayout& layout() { return layout_; }
+  Font* font() const { return font_.get(); }
 
  private:
   TextLayout layout_;
-  Font font_;
+  std::unique_ptr<Font> font_;  // always the canvas's font
 };

@@ -93,7 +93,7 @@ class MixedBuffer : public AudioBuffer {
     if (size2) *size2 = 0;
     uint32_t size = this->size();
     if (locked_ || offset >= size || bytes == 0 || bytes > size) return kAudioErrInvalidParam;
-    if (fault_ && fault_(AudioFault::Lock)) return kAudioErrGeneric;
+    if (fault_ && fault_(AudioFault::kLock)) return kAudioErrGeneric;
     std::lock_guard lock(core_->mutex);
     if (state_.lost) return kAudioErrBufferLost;
     uint32_t first = std::min(bytes, size - offset);
@@ -237,17 +237,17 @@ void MixingAudioDevice::SetOutputRate(uint32_t rate) {
 
 int32_t MixingAudioDevice::SetCooperativeLevel(Window*, int32_t) {
   BeforeOperation();
-  return fault_ && fault_(AudioFault::CooperativeLevel) ? kAudioErrGeneric : kAudioOk;
+  return fault_ && fault_(AudioFault::kCooperativeLevel) ? kAudioErrGeneric : kAudioOk;
 }
 
 int32_t MixingAudioDevice::CreatePrimaryBuffer() {
   BeforeOperation();
-  return fault_ && fault_(AudioFault::PrimaryBuffer) ? kAudioErrGeneric : kAudioOk;
+  return fault_ && fault_(AudioFault::kPrimaryBuffer) ? kAudioErrGeneric : kAudioOk;
 }
 
 int32_t MixingAudioDevice::SetPrimaryFormat(const AudioFormat& format) {
   BeforeOperation();
-  if (fault_ && fault_(AudioFault::PrimaryFormat)) return kAudioErrGeneric;
+  if (fault_ && fault_(AudioFault::kPrimaryFormat)) return kAudioErrGeneric;
   return SupportedFormat(format) ? kAudioOk : kAudioErrBadFormat;
 }
 
@@ -274,7 +274,7 @@ int32_t MixingAudioDevice::CreateBuffer(uint32_t bytes, const AudioFormat& forma
   BeforeOperation();
   if (!out) return kAudioErrInvalidParam;
   out->reset();
-  if (fault_ && fault_(AudioFault::CreateBuffer)) return kAudioErrOutOfMemory;
+  if (fault_ && fault_(AudioFault::kCreateBuffer)) return kAudioErrOutOfMemory;
   if (!SupportedFormat(format)) return kAudioErrBadFormat;
   if (bytes < format.block_align || bytes > (64u << 20) || bytes % format.block_align != 0)
     return kAudioErrInvalidParam;

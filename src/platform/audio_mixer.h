@@ -14,7 +14,7 @@
 namespace plat {
 
 // Points where the headless backend can make an operation fail.
-enum class AudioFault { CooperativeLevel, PrimaryBuffer, PrimaryFormat, CreateBuffer, Lock };
+enum class AudioFault { kCooperativeLevel, kPrimaryBuffer, kPrimaryFormat, kCreateBuffer, kLock };
 
 struct MixerCore;
 

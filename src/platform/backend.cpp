@@ -14,7 +14,7 @@ Backend ActiveBackend() {
   int b = g_backend.load(std::memory_order_acquire);
   if (b < 0) {
     const char* env = std::getenv("QUORAL_BACKEND");
-    b = (env && std::strcmp(env, "headless") == 0) ? int(Backend::Headless) : int(Backend::Sdl);
+    b = (env && std::strcmp(env, "headless") == 0) ? int(Backend::kHeadless) : int(Backend::kSdl);
     int expected = -1;
     if (!g_backend.compare_exchange_strong(expected, b)) b = expected;
   }

@@ -3,11 +3,11 @@
 
 namespace plat {
 
-enum class Backend { Sdl, Headless };
+enum class Backend { kSdl, kHeadless };
 
 // Chosen once, on first use: QUORAL_BACKEND=headless selects the headless backend.
 Backend ActiveBackend();
-inline bool IsHeadless() { return ActiveBackend() == Backend::Headless; }
+inline bool IsHeadless() { return ActiveBackend() == Backend::kHeadless; }
 
 // Tests pick a backend explicitly before anything else runs.
 void SelectBackend(Backend backend);

@@ -25,8 +25,8 @@ void MoveFocus(Dialog* d, int32_t id) {
   if (d->focus == id) return;
   int32_t old = d->focus;
   d->focus = id;
-  if (Control* c = FindControl(d, old); c && c->kind == ControlKind::Edit) Notify(d, *c, kEnKillFocus);
-  if (Control* c = FindControl(d, id); c && c->kind == ControlKind::Edit) Notify(d, *c, kEnSetFocus);
+  if (Control* c = FindControl(d, old); c && c->kind == ControlKind::kEdit) Notify(d, *c, kEnKillFocus);
+  if (Control* c = FindControl(d, id); c && c->kind == ControlKind::kEdit) Notify(d, *c, kEnSetFocus);
 }
 
 int32_t Clamp(const Control& c, int32_t v) { return std::clamp(v, std::min(c.min, c.max), std::max(c.min, c.max)); }
@@ -67,14 +67,15 @@ intptr_t RunDialog(const DialogTemplate& tmpl, Window* owner, DialogProc proc, L
     c.height = t.height * kDialogUnitPixels;
     c.text = Text(t.text);
     c.buddy = t.buddy;
-    if (c.kind == ControlKind::Frame) c.pixels.assign(size_t(c.width) * size_t(c.height), 0xFFF0F0F0u);
+    if (c.kind == ControlKind::kFrame) c.pixels.assign(size_t(c.width) * size_t(c.height), 0xFFF0F0F0u);
     d.controls.push_back(std::move(c));
   }
   if (tmpl.style & kDsCenter) CenterDialog(&d);
   LogCall("dialog", "open " + std::to_string(tmpl.id) + " '" + Cp932ToUtf8(d.caption) + "'");
   // The first control that takes the focus has it unless the procedure sets it.
   for (Control& c : d.controls) {
-    if (c.kind != ControlKind::Static && c.kind != ControlKind::GroupBox && c.kind != ControlKind::Frame && c.id > 0) {
+    if (c.kind != ControlKind::kStatic && c.kind != ControlKind::kGroupBox && c.kind != ControlKind::kFrame &&
+        c.id > 0) {
       d.focus = c.id;
       break;
     }
@@ -124,7 +125,7 @@ bool HasControl(Dialog* d, int32_t id) { return FindControl(d, id) != nullptr; }
 void SetControlText(Dialog* d, int32_t id, std::string_view text) {
   if (Control* c = FindControl(d, id)) {
     c->text = std::string(text);
-    if (c->kind == ControlKind::Edit) Notify(d, *c, kEnChange);
+    if (c->kind == ControlKind::kEdit) Notify(d, *c, kEnChange);
   }
 }
 
@@ -236,7 +237,7 @@ void SetUpDownRange(Dialog* d, int32_t id, int32_t low, int32_t high) {
 
 FramePixels ControlFrame(Dialog* d, int32_t id) {
   Control* c = FindControl(d, id);
-  if (!c || c->kind != ControlKind::Frame) return {};
+  if (!c || c->kind != ControlKind::kFrame) return {};
   return {c->pixels.data(), c->width, c->height};
 }
 
@@ -244,20 +245,20 @@ void ClickControl(Dialog* d, int32_t id) {
   Control* c = FindControl(d, id);
   if (!c || !c->enabled || d->ended) return;
   switch (c->kind) {
-    case ControlKind::PushButton: break;
-    case ControlKind::CheckBox:
+    case ControlKind::kPushButton: break;
+    case ControlKind::kCheckBox:
       if (c->style & kCtlAuto) c->checked = !c->checked;
       break;
-    case ControlKind::RadioButton:
+    case ControlKind::kRadioButton:
       if (c->style & kCtlAuto) {
         // The other automatic radio buttons of its group lose the mark.
         // A group is a run of radio buttons that starts at one marked kCtlGroup.
         auto& cs = d->controls;
         size_t at = size_t(c - cs.data()), begin = at, end = at + 1;
-        while (begin > 0 && !(cs[begin].style & kCtlGroup) && cs[begin - 1].kind == ControlKind::RadioButton) --begin;
-        while (end < cs.size() && !(cs[end].style & kCtlGroup) && cs[end].kind == ControlKind::RadioButton) ++end;
+        while (begin > 0 && !(cs[begin].style & kCtlGroup) && cs[begin - 1].kind == ControlKind::kRadioButton) --begin;
+        while (end < cs.size() && !(cs[end].style & kCtlGroup) && cs[end].kind == ControlKind::kRadioButton) ++end;
         for (size_t i = begin; i < end; ++i)
-          if (d->controls[i].kind == ControlKind::RadioButton && (d->controls[i].style & kCtlAuto))
+          if (d->controls[i].kind == ControlKind::kRadioButton && (d->controls[i].style & kCtlAuto))
             d->controls[i].checked = (i == at);
       }
       break;
@@ -274,19 +275,19 @@ void ChooseListItem(Dialog* d, int32_t id, int32_t index) {
   c = FindControl(d, id);
   if (!c || c->selection == index) return;
   c->selection = index;
-  if (c->kind == ControlKind::ComboBox || (c->style & kCtlNotify)) Notify(d, *c, kLbnSelChange);
+  if (c->kind == ControlKind::kComboBox || (c->style & kCtlNotify)) Notify(d, *c, kLbnSelChange);
 }
 
 void DoubleClickListItem(Dialog* d, int32_t id, int32_t index) {
   ChooseListItem(d, id, index);
   Control* c = FindControl(d, id);
-  if (c && c->kind == ControlKind::ListBox && (c->style & kCtlNotify) && c->selection == index)
+  if (c && c->kind == ControlKind::kListBox && (c->style & kCtlNotify) && c->selection == index)
     Notify(d, *c, kLbnDblClk);
 }
 
 size_t TypeIntoEdit(Dialog* d, int32_t id, std::string_view text) {
   Control* c = FindControl(d, id);
-  if (!c || c->kind != ControlKind::Edit || !c->enabled) return 0;
+  if (!c || c->kind != ControlKind::kEdit || !c->enabled) return 0;
   MoveFocus(d, id);
   size_t taken = 0;
   for (size_t i = 0; i < text.size();) {
@@ -308,7 +309,7 @@ size_t TypeIntoEdit(Dialog* d, int32_t id, std::string_view text) {
 
 void EraseEdit(Dialog* d, int32_t id) {
   Control* c = FindControl(d, id);
-  if (!c || c->kind != ControlKind::Edit || c->text.empty()) return;
+  if (!c || c->kind != ControlKind::kEdit || c->text.empty()) return;
   MoveFocus(d, id);
   if ((c = FindControl(d, id))) {
     c->text.clear();
@@ -318,7 +319,7 @@ void EraseEdit(Dialog* d, int32_t id) {
 
 void ScrollTrackbar(Dialog* d, int32_t id, uint32_t code, int32_t pos) {
   Control* c = FindControl(d, id);
-  if (!c || c->kind != ControlKind::Trackbar || !c->enabled) return;
+  if (!c || c->kind != ControlKind::kTrackbar || !c->enabled) return;
   MoveFocus(d, id);
   if (!(c = FindControl(d, id))) return;
   switch (code) {
@@ -340,7 +341,7 @@ void ScrollTrackbar(Dialog* d, int32_t id, uint32_t code, int32_t pos) {
 
 void SpinUpDown(Dialog* d, int32_t id, int32_t delta) {
   Control* c = FindControl(d, id);
-  if (!c || c->kind != ControlKind::UpDown || !c->enabled) return;
+  if (!c || c->kind != ControlKind::kUpDown || !c->enabled) return;
   bool ok = false;
   int32_t value = int32_t(ControlInt(d, c->buddy, &ok));
   if (!ok) value = std::min(c->min, c->max);
@@ -354,7 +355,7 @@ void SpinUpDown(Dialog* d, int32_t id, int32_t delta) {
 void PressDialogKey(Dialog* d, uint16_t vk) {
   if (!d || d->ended) return;
   Control* focus = FindControl(d, d->focus);
-  if (focus && focus->kind == ControlKind::Trackbar) {
+  if (focus && focus->kind == ControlKind::kTrackbar) {
     switch (vk) {
       case kVkLeft:
       case kVkUp: ScrollTrackbar(d, focus->id, kTbLineUp); return;
@@ -372,11 +373,11 @@ void PressDialogKey(Dialog* d, uint16_t vk) {
   } else if (vk == kVkReturn) {
     // A focused push button is pressed; otherwise the default button, else OK.
     int32_t id = kIdOkButton;
-    if (focus && focus->kind == ControlKind::PushButton) {
+    if (focus && focus->kind == ControlKind::kPushButton) {
       id = focus->id;
     } else {
       for (Control& c : d->controls)
-        if (!c.removed && c.kind == ControlKind::PushButton && (c.style & kCtlDefault)) id = c.id;
+        if (!c.removed && c.kind == ControlKind::kPushButton && (c.style & kCtlDefault)) id = c.id;
     }
     Control* button = FindControl(d, id);
     if (button && !button->enabled) return;

@@ -20,17 +20,17 @@ struct Dialog;
 using DialogProc = intptr_t (*)(Dialog* dialog, uint32_t message, WParam wparam, LParam lparam);
 
 enum class ControlKind : uint8_t {
-  PushButton,
-  CheckBox,
-  RadioButton,
-  GroupBox,
-  Static,
-  Frame,  // an owner-painted static: the procedure draws its pixels
-  Edit,
-  ListBox,
-  ComboBox,  // drop-down list
-  Trackbar,
-  UpDown,
+  kPushButton,
+  kCheckBox,
+  kRadioButton,
+  kGroupBox,
+  kStatic,
+  kFrame,  // an owner-painted static: the procedure draws its pixels
+  kEdit,
+  kListBox,
+  kComboBox,  // drop-down list
+  kTrackbar,
+  kUpDown,
 };
 
 enum ControlStyle : uint32_t {

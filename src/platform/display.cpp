@@ -132,7 +132,7 @@ DisplayResult CreateDisplayObject(const uint8_t* guid, DisplayObject** out) {
     for (size_t i = 0; i < drivers.size(); ++i)
       if (drivers[i].has_guid && std::memcmp(drivers[i].guid.data(), guid, 16) == 0) driver = int32_t(i);
   }
-  DisplayResult r = driver < 0 ? kDisplayNoDriver : Fault(DisplayCall::CreateObject);
+  DisplayResult r = driver < 0 ? kDisplayNoDriver : Fault(DisplayCall::kCreateObject);
   LogCall("display", "create object " + std::to_string(driver) + " -> " + ResultText(r));
   if (r != kDisplayOk) return r;
   *out = new DisplayObject{driver};
@@ -155,7 +155,7 @@ DisplayResult EnumerateDisplayModes(DisplayObject* object, std::vector<DisplayMo
 DisplayResult SetCooperativeLevel(DisplayObject* object, Window* window, uint32_t level) {
   if (!object) return kDisplayInvalidParams;
   bool exclusive = (level & kCoopExclusive) != 0;
-  DisplayResult r = Fault(exclusive ? DisplayCall::ExclusiveLevel : DisplayCall::NormalLevel);
+  DisplayResult r = Fault(exclusive ? DisplayCall::kExclusiveLevel : DisplayCall::kNormalLevel);
   LogCall("display", std::string("level ") + (exclusive ? "exclusive" : "normal") + " -> " + ResultText(r));
   if (r != kDisplayOk) return r;
   if (!exclusive) LeaveFullScreen(object);
@@ -174,7 +174,7 @@ DisplayResult SetDisplayMode(DisplayObject* object, const DisplayModeInfo& mode)
     for (const DisplayModeInfo& m : DisplayBackend().modes(object->driver))
       offered |= m.width == mode.width && m.height == mode.height && m.bits == mode.bits &&
                  (mode.refresh == 0 || m.refresh == mode.refresh);
-    r = offered ? Fault(DisplayCall::SetMode, &mode) : kDisplayUnsupportedMode;
+    r = offered ? Fault(DisplayCall::kSetMode, &mode) : kDisplayUnsupportedMode;
     if (r == kDisplayOk && !DisplayBackend().enter_full_screen(object->window, object->driver, mode))
       r = kDisplayUnsupportedMode;
   }
@@ -199,7 +199,7 @@ DisplayResult CreateSurface(DisplayObject* object, const SurfaceRequest& request
   DisplayResult r;
   int32_t width = screen.width, height = screen.height;
   if (caps & kCapsPrimarySurface) {
-    r = Fault(DisplayCall::CreatePrimary);
+    r = Fault(DisplayCall::kCreatePrimary);
     bool chain = (caps & kCapsFlip) != 0;
     if (r == kDisplayOk && chain &&
         (!object->full_screen || !(request.flags & kDescBackBufferCount) || request.back_buffers < 1))
@@ -209,7 +209,7 @@ DisplayResult CreateSurface(DisplayObject* object, const SurfaceRequest& request
     height = (request.flags & kDescHeight) ? request.height : 0;
     r = (width <= 0 || height <= 0 || int64_t(width) * height > (int64_t(1) << 26))
             ? kDisplayInvalidParams
-            : Fault(DisplayCall::CreateOffscreen);
+            : Fault(DisplayCall::kCreateOffscreen);
   }
   LogCall("display", "surface caps " + Hex(caps) + " " + std::to_string(width) + "x" + std::to_string(height) + " -> " +
                          ResultText(r));
@@ -224,7 +224,7 @@ DisplayResult CreateSurface(DisplayObject* object, const SurfaceRequest& request
 DisplayResult GetAttachedSurface(DisplaySurface* surface, uint32_t caps, DisplaySurface** out) {
   *out = nullptr;
   if (!surface) return kDisplayInvalidParams;
-  DisplayResult r = Fault(DisplayCall::GetAttached);
+  DisplayResult r = Fault(DisplayCall::kGetAttached);
   if (r == kDisplayOk && (!surface->attached || !(caps & kCapsBackBuffer))) r = kDisplayFailed;
   LogCall("display", "attached -> " + ResultText(r));
   if (r != kDisplayOk) return r;
@@ -249,7 +249,7 @@ DisplayResult IsSurfaceLost(DisplaySurface* surface) {
 DisplayResult RestoreSurface(DisplaySurface* surface) {
   if (!surface) return kDisplayInvalidParams;
   if (!surface->lost) return kDisplayOk;
-  DisplayResult r = Fault(DisplayCall::Restore);
+  DisplayResult r = Fault(DisplayCall::kRestore);
   LogCall("display", "restore surface -> " + ResultText(r));
   if (r != kDisplayOk) return r;
   surface->lost = false;
@@ -259,7 +259,7 @@ DisplayResult RestoreSurface(DisplaySurface* surface) {
 
 DisplayResult LockSurface(DisplaySurface* surface, uint32_t, SurfaceLock* out) {
   if (!surface || !out) return kDisplayInvalidParams;
-  DisplayResult r = surface->lost ? kDisplaySurfaceLost : Fault(DisplayCall::Lock);
+  DisplayResult r = surface->lost ? kDisplaySurfaceLost : Fault(DisplayCall::kLock);
   if (r != kDisplayOk) return r;
   ++surface->locks;
   out->bits = surface->pixels.get();
@@ -288,7 +288,7 @@ DisplayResult GetSurfaceDesc(DisplaySurface* surface, SurfaceDesc* out) {
 DisplayResult GetSurfaceDc(DisplaySurface* surface, DisplayDc** out) {
   *out = nullptr;
   if (!surface) return kDisplayInvalidParams;
-  DisplayResult r = surface->lost ? kDisplaySurfaceLost : Fault(DisplayCall::GetDc);
+  DisplayResult r = surface->lost ? kDisplaySurfaceLost : Fault(DisplayCall::kGetDc);
   if (r != kDisplayOk) return r;
   surface->dc = DisplayDc{surface->pixels.get(), surface->width, surface->height,
                           surface->pitch,        surface->bits,  surface->bits == 16 ? 0x07E0u : 0u};
@@ -303,7 +303,7 @@ DisplayResult ReleaseSurfaceDc(DisplaySurface* surface, DisplayDc* dc) {
   return kDisplayOk;
 }
 
-DisplayResult ColorFillSurface(DisplaySurface* surface, const DisplayRect* rect, uint32_t colour) {
+DisplayResult ColorFillSurface(DisplaySurface* surface, const DisplayRect* rect, uint32_t color) {
   if (!surface) return kDisplayInvalidParams;
   if (surface->lost) return kDisplaySurfaceLost;
   DisplayRect r = rect ? *rect : DisplayRect{0, 0, surface->width, surface->height};
@@ -312,13 +312,13 @@ DisplayResult ColorFillSurface(DisplaySurface* surface, const DisplayRect* rect,
   for (int32_t y = r.top; y < r.bottom; ++y) {
     uint8_t* p = surface->pixels.get() + size_t(y) * size_t(surface->pitch) + size_t(r.left) * size_t(bytes);
     for (int32_t x = r.left; x < r.right; ++x)
-      for (int32_t b = 0; b < bytes; ++b) *p++ = uint8_t(colour >> (8 * b));
+      for (int32_t b = 0; b < bytes; ++b) *p++ = uint8_t(color >> (8 * b));
   }
   return kDisplayOk;
 }
 
 DisplayDc* CreateDisplayMemoryDc() {
-  if (Fault(DisplayCall::MemoryDc) != kDisplayOk) {
+  if (Fault(DisplayCall::kMemoryDc) != kDisplayOk) {
     LogCall("display", "memory dc -> failed");
     return nullptr;
   }
@@ -338,7 +338,7 @@ DisplayResult SetSurfaceClipper(DisplaySurface* surface, DisplayClipper* clipper
 DisplayResult CreateClipper(DisplayObject* object, DisplayClipper** out) {
   *out = nullptr;
   if (!object) return kDisplayInvalidParams;
-  DisplayResult r = Fault(DisplayCall::CreateClipper);
+  DisplayResult r = Fault(DisplayCall::kCreateClipper);
   LogCall("display", "clipper -> " + ResultText(r));
   if (r != kDisplayOk) return r;
   *out = new DisplayClipper;

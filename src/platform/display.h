@@ -122,7 +122,7 @@ DisplayResult GetSurfaceDesc(DisplaySurface* surface, SurfaceDesc* out);
 DisplayResult GetSurfaceDc(DisplaySurface* surface, DisplayDc** out);
 DisplayResult ReleaseSurfaceDc(DisplaySurface* surface, DisplayDc* dc);
 // rect null: the whole surface. The colour is stored in the surface's own pixel size.
-DisplayResult ColorFillSurface(DisplaySurface* surface, const DisplayRect* rect, uint32_t colour);
+DisplayResult ColorFillSurface(DisplaySurface* surface, const DisplayRect* rect, uint32_t color);
 // A memory context that a bitmap is selected into by filling its fields; null when none can
 // be made.
 DisplayDc* CreateDisplayMemoryDc();
@@ -145,19 +145,19 @@ void ClientToScreen(Window* window, int32_t* x, int32_t* y);
 
 // The DirectX version probe's questions, in the order the probe asks them.
 enum class DxProbe {
-  LoadDDraw,
-  FindDirectDrawCreate,
-  CreateDDraw,
-  QueryDDraw2,
-  LoadDInput,
-  FindDInputCreate,
-  SetNormalLevel,
-  CreatePrimary,
-  QuerySurface3,
-  QuerySurface4,
-  CreateDirectMusic,
-  CreateDDraw7,
-  LoadD3D8,
+  kLoadDDraw,
+  kFindDirectDrawCreate,
+  kCreateDDraw,
+  kQueryDDraw2,
+  kLoadDInput,
+  kFindDInputCreate,
+  kSetNormalLevel,
+  kCreatePrimary,
+  kQuerySurface3,
+  kQuerySurface4,
+  kCreateDirectMusic,
+  kCreateDDraw7,
+  kLoadD3D8,
 };
 // Both backends answer as a DirectX 7 installation without Direct3D 8.
 bool AnswerDxProbe(DxProbe probe);

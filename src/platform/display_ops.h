@@ -12,18 +12,18 @@ namespace plat {
 
 // The calls a backend may refuse (the headless fixture injects failures here).
 enum class DisplayCall {
-  CreateObject,
-  NormalLevel,
-  ExclusiveLevel,
-  SetMode,
-  CreatePrimary,
-  GetAttached,
-  CreateOffscreen,
-  CreateClipper,
-  Lock,
-  GetDc,
-  Restore,
-  MemoryDc,
+  kCreateObject,
+  kNormalLevel,
+  kExclusiveLevel,
+  kSetMode,
+  kCreatePrimary,
+  kGetAttached,
+  kCreateOffscreen,
+  kCreateClipper,
+  kLock,
+  kGetDc,
+  kRestore,
+  kMemoryDc,
 };
 
 struct DisplayOps {

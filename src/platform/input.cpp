@@ -59,7 +59,7 @@ int32_t Acquire(InputDevice device) {
   bool& acquired = D().acquired[int(device)];
   if (acquired) return kInputFalse;
   acquired = true;
-  if (device == InputDevice::Mouse) {
+  if (device == InputDevice::kMouse) {
     // Movement made while the device was not acquired is not reported.
     MouseState discarded;
     InputBackend().read_mouse(&discarded);
@@ -72,22 +72,22 @@ int32_t Acquire(InputDevice device) {
 int32_t AcquireInputDevice(InputDevice device) {
   int32_t result = Acquire(device);
   char line[48];
-  std::snprintf(line, sizeof line, "acquire %s -> %08X", device == InputDevice::Keyboard ? "keyboard" : "mouse",
+  std::snprintf(line, sizeof line, "acquire %s -> %08X", device == InputDevice::kKeyboard ? "keyboard" : "mouse",
                 uint32_t(result));
   LogCall("input", line);
   return result;
 }
 
 int32_t ReadKeyboardState(uint8_t keys[kKeyStateSize]) {
-  int32_t result = CheckRead(InputDevice::Keyboard);
-  if (result == kInputOk) result = Lost(InputDevice::Keyboard, InputBackend().read_keys(keys));
+  int32_t result = CheckRead(InputDevice::kKeyboard);
+  if (result == kInputOk) result = Lost(InputDevice::kKeyboard, InputBackend().read_keys(keys));
   if (result != kInputOk) std::memset(keys, 0, kKeyStateSize);
   return result;
 }
 
 int32_t ReadMouseState(MouseState* state) {
-  int32_t result = CheckRead(InputDevice::Mouse);
-  if (result == kInputOk) result = Lost(InputDevice::Mouse, InputBackend().read_mouse(state));
+  int32_t result = CheckRead(InputDevice::kMouse);
+  if (result == kInputOk) result = Lost(InputDevice::kMouse, InputBackend().read_mouse(state));
   if (result != kInputOk) *state = MouseState{};
   return result;
 }

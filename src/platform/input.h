@@ -20,7 +20,7 @@ constexpr int32_t kInputErrNotAcquired = int32_t(0x8007000Cu);
 constexpr int32_t kInputErrOtherAppHasPrio = int32_t(0x80070005u);  // acquire without the focus
 constexpr int32_t kInputErrNotInitialized = int32_t(0x80070015u);   // no device opened
 
-enum class InputDevice { Keyboard, Mouse };
+enum class InputDevice { kKeyboard, kMouse };
 
 // A key's state byte has bit 7 set while the key is down, and bit 0 when it went down and
 // came up again since the previous read (a tap shorter than the time between two reads).

@@ -6,22 +6,9 @@
 
 #include "platform/dialog.h"
 #include "platform/menu.h"
+#include "resources/resource_ids.h"
 
 namespace res {
-
-constexpr int32_t kMainMenu = 110;
-constexpr int32_t kMainAccelerators = 128;
-constexpr int32_t kMainIcon = 103;
-
-enum DialogId : int32_t {
-  kDriverDialog = 102,
-  kSaveLoadDialog = 110,
-  kNumberDialog = 111,
-  kFlagDialog = 112,
-  kSystemDialog = 113,
-  kSoundDialog = 115,
-  kNameDialog = 116,
-};
 
 const plat::MenuTemplate& MainMenu();
 const plat::AcceleratorTable& MainAccelerators();

@@ -26,7 +26,7 @@ int16_t TruncToInt16(double v) {
   return int16_t(v);
 }
 
-std::vector<Matrix4> matrix_stack;
+std::vector<Matrix4> g_matrix_stack;
 
 }  // namespace
 
@@ -85,20 +85,20 @@ FixedMatrix4::FixedMatrix4() {
 }
 
 void InitMatrixStack(int32_t count) {
-  matrix_stack.clear();
-  matrix_stack.reserve(count > 0 ? size_t(count) : 0);
+  g_matrix_stack.clear();
+  g_matrix_stack.reserve(count > 0 ? size_t(count) : 0);
 }
 
-void FreeMatrixStack() { std::vector<Matrix4>().swap(matrix_stack); }
+void FreeMatrixStack() { std::vector<Matrix4>().swap(g_matrix_stack); }
 
-void PushMatrix(const Matrix4& matrix) { matrix_stack.push_back(matrix); }
+void PushMatrix(const Matrix4& matrix) { g_matrix_stack.push_back(matrix); }
 
 void PopMatrix(Matrix4& matrix) {
-  if (matrix_stack.empty()) return;
-  matrix = matrix_stack.back();
-  matrix_stack.pop_back();
+  if (g_matrix_stack.empty()) return;
+  matrix = g_matrix_stack.back();
+  g_matrix_stack.pop_back();
 }
 
-int32_t MatrixStackDepth() { return int32_t(matrix_stack.size()); }
+int32_t MatrixStackDepth() { return int32_t(g_matrix_stack.size()); }
 
-int32_t MatrixStackCapacity() { return int32_t(matrix_stack.capacity()); }
+int32_t MatrixStackCapacity() { return int32_t(g_matrix_stack.capacity()); }

@@ -113,7 +113,8 @@ ScriptState* ScriptStateGroup::SelectBranch(int32_t n) {
     for (const BranchRecord::Condition& c : record->conditions) all = all && Holds(c);
     if (all) return find(record->label);
   }
-  // A number outside the table has no default: it reports the missing (empty) label.
+  // The default of number n; a negative n counts from the end (-1 is the twentieth). A number
+  // outside -20..19 has no default and reports the missing (empty) label.
   OwnedListNode* entry = branch_defaults.At(n);
   return find(entry ? static_cast<const BranchDefault*>(entry)->label : std::string());
 }

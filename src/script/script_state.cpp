@@ -135,7 +135,7 @@ ScriptStateGroup::~ScriptStateGroup() {
 
 ScriptState* ScriptStateGroup::NewState() { return new (Alloc(sizeof(ScriptState))) ScriptState(this); }
 
-int32_t ScriptStateGroup::OnMessage(int32_t, intptr_t, intptr_t) { return 0; }
+intptr_t ScriptStateGroup::OnMessage(int32_t, intptr_t, intptr_t) { return 0; }
 
 void* ScriptStateGroup::Alloc(size_t size) {
   void* block = std::malloc(size);

@@ -172,7 +172,8 @@ class ScriptStateGroup : public List {
   virtual void Prepare();
   // Called when a run ends; nothing in the base.
   virtual void OnRunEnd() {}
-  virtual int32_t OnMessage(int32_t message, intptr_t arg1, intptr_t arg2);
+  // The result is pointer-sized: a message may answer with a pointer.
+  virtual intptr_t OnMessage(int32_t message, intptr_t arg1, intptr_t arg2);
 
   // Compiles text (read up to its first NUL or its end) into this group; name (cut at 79
   // bytes) is shown in error reports. Returns 0; a compile error raises ExceptionHandle.
@@ -208,7 +209,8 @@ class ScriptStateGroup : public List {
   // The branch table ("iv.txt"): 20 default lines, then the numbered records. Returns 0; a
   // format error raises ExceptionHandle with name as its source.
   int32_t ReadBranchTable(std::string_view text, const char* name);
-  // The page break to continue at for branch number n.
+  // The page break to continue at for branch number n: the first record of n whose conditions
+  // hold, else default n (a negative n counts from the end).
   ScriptState* SelectBranch(int32_t n);
 
   ScriptState* first_state() const { return static_cast<ScriptState*>(head()); }

@@ -17,10 +17,10 @@ void Call(void (*hook)()) {
   if (hook) hook();
 }
 
-// The draw-speed commands 40004..40009: the skip values and the SkipFrame setting.
+// The draw-speed commands, normal to automatic: the skip values and the SkipFrame setting.
 constexpr int32_t kSkipValues[] = {0, 1, 3, 7, 15, 0};
 constexpr int32_t kSkipFrames[] = {1, 2, 4, 8, 16, 0};
-// The message-speed commands 40017..40020 and 40021..40025.
+// The message-speed commands: the waits, slow to fastest, and the skips, off to fastest.
 constexpr int32_t kMessageWaits[] = {3, 2, 1, 0};
 constexpr int32_t kMessageSkips[] = {0, 4, 3, 2, 1};
 
@@ -78,27 +78,27 @@ plat::LResult App::WindowProc(uint32_t message, plat::WParam wparam, plat::LPara
 bool App::RunCommand(uint32_t id) {
   ShellHooks& h = g_shell_hooks;
   switch (id) {
-    case 40000: plat::SendMessage(handle_, plat::kWmClose, 0, 0); return true;
-    case 40001: ToggleFullScreen(); return true;
-    case 40003: MenuRequest = 1; return true;
-    case 40004:
-    case 40005:
-    case 40006:
-    case 40007:
-    case 40008:
-    case 40009: {
-      size_t i = id - 40004;
-      plat::CheckMenuRadioItem(menu_, 40004, 40009, id);
+    case res::kCommandQuit: plat::SendMessage(handle_, plat::kWmClose, 0, 0); return true;
+    case res::kCommandToggleFullScreen: ToggleFullScreen(); return true;
+    case res::kCommandBackToTitle: MenuRequest = 1; return true;
+    case res::kCommandDrawSpeedNormal:
+    case res::kCommandDrawSpeed2x:
+    case res::kCommandDrawSpeed4x:
+    case res::kCommandDrawSpeed8x:
+    case res::kCommandDrawSpeed16x:
+    case res::kCommandDrawSpeedAuto: {
+      size_t i = id - res::kCommandDrawSpeedNormal;
+      plat::CheckMenuRadioItem(menu_, res::kCommandDrawSpeedNormal, res::kCommandDrawSpeedAuto, id);
       if (screen_) screen_->SetSkip(kSkipValues[i], kSkipValues[i]);
       SkipReload = SkipCounter = kSkipValues[i];
       g_settings.SkipFrame = kSkipFrames[i];
       return true;
     }
-    case 40010:
+    case res::kCommandSave:
       if (h.save_load_dialog && h.save_load_dialog(0) != -1)
         plat::ShowMessageBox(handle_, SJIS(u8"セーブしました"), SJIS(u8"セーブ"), plat::kMbOk);
       return true;
-    case 40011:
+    case res::kCommandLoad:
       if (h.save_load_dialog) {
         int32_t slot = h.save_load_dialog(1);
         if (slot != -1) {
@@ -107,43 +107,43 @@ bool App::RunCommand(uint32_t id) {
         }
       }
       return true;
-    case 40012:
+    case res::kCommandRewind:
       // The question stays, but going back is not a request: the run would only end, and
       // the player would lose the game they meant to keep.
       plat::ShowMessageBox(handle_, SJIS(u8"シナリオを少し戻ります。よろしいですか？"), SJIS(u8"確認"), plat::kMbYesNo);
       return true;
-    case 40013: {
+    case res::kCommandShowVariables: {
       if (!menu_) return false;
-      uint32_t state = plat::GetMenuState(menu_, 40013);
+      uint32_t state = plat::GetMenuState(menu_, res::kCommandShowVariables);
       if (state == plat::kMenuNotFound) return true;
       if (state & plat::kMfChecked) {
         if (h.show_variable_window) h.show_variable_window(0);
-        plat::CheckMenuItem(menu_, 40013, false);
+        plat::CheckMenuItem(menu_, res::kCommandShowVariables, false);
       } else if (state == 0) {
         if (h.show_variable_window) h.show_variable_window(1);
-        plat::CheckMenuItem(menu_, 40013, true);
+        plat::CheckMenuItem(menu_, res::kCommandShowVariables, true);
       }
       return true;
     }
-    case 40014: Call(h.flag_dialog); return true;
-    case 40017:
-    case 40018:
-    case 40019:
-    case 40020:
-      plat::CheckMenuRadioItem(menu_, 40017, 40020, id);
-      if (h.set_message_wait) h.set_message_wait(kMessageWaits[id - 40017]);
+    case res::kCommandShowFlags: Call(h.flag_dialog); return true;
+    case res::kCommandMessageWaitSlow:
+    case res::kCommandMessageWaitNormal:
+    case res::kCommandMessageWaitFast:
+    case res::kCommandMessageWaitFastest:
+      plat::CheckMenuRadioItem(menu_, res::kCommandMessageWaitSlow, res::kCommandMessageWaitFastest, id);
+      if (h.set_message_wait) h.set_message_wait(kMessageWaits[id - res::kCommandMessageWaitSlow]);
       return true;
-    case 40021:
-    case 40022:
-    case 40023:
-    case 40024:
-    case 40025:
-      plat::CheckMenuRadioItem(menu_, 40021, 40025, id);
-      if (h.set_message_skip) h.set_message_skip(kMessageSkips[id - 40021]);
+    case res::kCommandMessageSkipOff:
+    case res::kCommandMessageSkipSlow:
+    case res::kCommandMessageSkipNormal:
+    case res::kCommandMessageSkipFast:
+    case res::kCommandMessageSkipFastest:
+      plat::CheckMenuRadioItem(menu_, res::kCommandMessageSkipOff, res::kCommandMessageSkipFastest, id);
+      if (h.set_message_skip) h.set_message_skip(kMessageSkips[id - res::kCommandMessageSkipOff]);
       return true;
-    case 40027: Call(h.sound_settings_dialog); return true;
-    case 40028: Call(h.system_settings_dialog); return true;
-    case 40029: Call(h.player_name_dialog); return true;
-    default: return false;  // 40002 (F10) and the ids between go to default handling
+    case res::kCommandSoundSettings: Call(h.sound_settings_dialog); return true;
+    case res::kCommandSystemSettings: Call(h.system_settings_dialog); return true;
+    case res::kCommandPlayerName: Call(h.player_name_dialog); return true;
+    default: return false;  // kCommandF10 and the ids between go to default handling
   }
 }

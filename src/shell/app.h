@@ -1,5 +1,5 @@
 // The application's window: the main window of class "QUORAL" with its own class record,
-// painting, the close question, typed characters and the menu commands 40000..40029.
+// painting, the close question, typed characters and the menu commands (resources/resource_ids.h).
 #pragma once
 
 #include "shell/main_window.h"

@@ -3,10 +3,6 @@
 
 #include "resources/resources.h"
 
-namespace {
-constexpr int32_t kDriverCombo = 1000;
-}
-
 int32_t ShowDriverSelectDialog(const std::vector<std::string>& descriptions) {
   const plat::DialogTemplate* tmpl = res::FindDialogTemplate(res::kDriverDialog);
   if (!tmpl) return -1;
@@ -17,13 +13,13 @@ intptr_t DriverSelectDlgProc(plat::Dialog* dialog, uint32_t message, plat::WPara
   switch (message) {
     case plat::kWmInitDialog: {
       const auto* list = reinterpret_cast<const std::vector<std::string>*>(lparam);
-      for (const std::string& description : *list) plat::AddListString(dialog, kDriverCombo, description);
-      plat::SetListSelection(dialog, kDriverCombo, 0);
+      for (const std::string& description : *list) plat::AddListString(dialog, res::kDriverCombo, description);
+      plat::SetListSelection(dialog, res::kDriverCombo, 0);
       return 1;
     }
     case plat::kWmCommand:
       switch (plat::LowWord(wparam)) {
-        case plat::kIdOkButton: plat::EndDialog(dialog, plat::ListSelection(dialog, kDriverCombo)); return 1;
+        case plat::kIdOkButton: plat::EndDialog(dialog, plat::ListSelection(dialog, res::kDriverCombo)); return 1;
         case plat::kIdCancelButton: plat::EndDialog(dialog, -1); return 1;
         default: return 0;
       }

@@ -11,10 +11,11 @@ struct ShellHooks {
   // all of it and present it at once.
   void (*restore_lost_surfaces)() = nullptr;
   void (*repaint_window_object)() = nullptr;
+  // The script's debug variable window.
+  void (*show_variable_window)(int32_t show) = nullptr;
   // The game's dialogs and setters.
   int32_t (*save_load_dialog)(int32_t mode) = nullptr;  // the slot, or -1
   void (*set_load_slot)(int32_t slot) = nullptr;
-  void (*show_variable_window)(int32_t show) = nullptr;
   void (*flag_dialog)() = nullptr;
   void (*sound_settings_dialog)() = nullptr;
   void (*system_settings_dialog)() = nullptr;

@@ -15,15 +15,6 @@ SoundSource::~SoundSource() {
 
 int32_t SoundSource::QueryInterface(uint32_t, void**) { return 1; }
 
-int32_t SoundSource::AddRef() { return ++ref_count_; }
-
-int32_t SoundSource::Release() {
-  if (ref_count_ == 0) return 0;
-  int32_t count = --ref_count_;
-  if (count == 0) delete this;
-  return count;
-}
-
 int32_t SoundSource::Stop(SoundChannel* channel) {
   StopAndRelease(channel);
   return 1;

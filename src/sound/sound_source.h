@@ -6,23 +6,19 @@
 #include <cstdint>
 #include <string_view>
 
-#include "archive/source.h"
+#include "base/ref_counted.h"
 #include "platform/audio.h"
 
 class Stream;
 struct SoundChannel;
 
-class SoundSource : public Disposable {
+class SoundSource : public RefCounted {
  public:
   // Takes over the reference to stream it is given (may be null) and releases it when deleted.
   explicit SoundSource(Stream* stream);
   ~SoundSource() override;
-  SoundSource(const SoundSource&) = delete;
-  SoundSource& operator=(const SoundSource&) = delete;
 
   virtual int32_t QueryInterface(uint32_t id, void** out);  // 1, writes nothing
-  virtual int32_t AddRef();
-  virtual int32_t Release();  // deletes at 0; a count of 0 stays 0
   virtual int32_t Open(std::string_view name) = 0;
   virtual int32_t Stop(SoundChannel* channel);  // StopAndRelease; 1
   virtual int32_t Start(SoundChannel* channel, int32_t pitch, int32_t volume, int32_t pan, int32_t loop);
@@ -37,7 +33,6 @@ class SoundSource : public Disposable {
   virtual int32_t InitialFill(SoundChannel* channel);
 
  protected:
-  int32_t ref_count_ = 1;
   plat::AudioFormat format_;
   Stream* stream_;
 };

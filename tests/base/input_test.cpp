@@ -257,9 +257,9 @@ TEST_F(InputTest, FailedReadEmptiesTheMasks) {
     bool acquires;
   };
   const Case cases[] = {
-      {plat::InputDevice::Keyboard, plat::kInputErrNotAcquired, false},
-      {plat::InputDevice::Mouse, plat::kInputErrInvalidParam, false},
-      {plat::InputDevice::Mouse, plat::kInputErrInputLost, true},
+      {plat::InputDevice::kKeyboard, plat::kInputErrNotAcquired, false},
+      {plat::InputDevice::kMouse, plat::kInputErrInvalidParam, false},
+      {plat::InputDevice::kMouse, plat::kInputErrInputLost, true},
   };
   for (const Case& c : cases) {
     Start();

@@ -499,23 +499,23 @@ TEST_F(DisplayDeviceTest, TheVersionProbeAnswersAsDirectX7AndStopsAtTheFirstFail
     int32_t version;
     const char* line;
   } cases[] = {
-      {DxProbe::LoadDDraw, 0, ""},
-      {DxProbe::FindDirectDrawCreate, 0, "Couldn't LoadLibrary DDraw\r\n"},
-      {DxProbe::CreateDDraw, 0, "Couldn't create DDraw\r\n"},
-      {DxProbe::QueryDDraw2, 0x100, "Couldn't QI DDraw2\r\n"},
-      {DxProbe::LoadDInput, 0x200, "Couldn't LoadLibrary DInput\r\n"},
-      {DxProbe::FindDInputCreate, 0x200, "Couldn't GetProcAddress DInputCreate\r\n"},
-      {DxProbe::SetNormalLevel, 0, "Couldn't Set coop level\r\n"},
-      {DxProbe::CreatePrimary, 0, "Couldn't CreateSurface\r\n"},
-      {DxProbe::QuerySurface3, 0x300, ""},
-      {DxProbe::QuerySurface4, 0x500, ""},
-      {DxProbe::CreateDirectMusic, 0x600, "Couldn't create CLSID_DirectMusic\r\n"},
-      {DxProbe::CreateDDraw7, 0x601, ""},
+      {DxProbe::kLoadDDraw, 0, ""},
+      {DxProbe::kFindDirectDrawCreate, 0, "Couldn't LoadLibrary DDraw\r\n"},
+      {DxProbe::kCreateDDraw, 0, "Couldn't create DDraw\r\n"},
+      {DxProbe::kQueryDDraw2, 0x100, "Couldn't QI DDraw2\r\n"},
+      {DxProbe::kLoadDInput, 0x200, "Couldn't LoadLibrary DInput\r\n"},
+      {DxProbe::kFindDInputCreate, 0x200, "Couldn't GetProcAddress DInputCreate\r\n"},
+      {DxProbe::kSetNormalLevel, 0, "Couldn't Set coop level\r\n"},
+      {DxProbe::kCreatePrimary, 0, "Couldn't CreateSurface\r\n"},
+      {DxProbe::kQuerySurface3, 0x300, ""},
+      {DxProbe::kQuerySurface4, 0x500, ""},
+      {DxProbe::kCreateDirectMusic, 0x600, "Couldn't create CLSID_DirectMusic\r\n"},
+      {DxProbe::kCreateDDraw7, 0x601, ""},
   };
   for (auto& c : cases) {
     DisplayFaults f;
-    f.failing_probes = {c.probe, DxProbe::CreateDDraw7};  // a later failure never decides
-    if (c.probe == DxProbe::CreateDDraw7) f.failing_probes = {c.probe};
+    f.failing_probes = {c.probe, DxProbe::kCreateDDraw7};  // a later failure never decides
+    if (c.probe == DxProbe::kCreateDDraw7) f.failing_probes = {c.probe};
     plat::headless::SetDisplayFaults(f);
     EXPECT_EQ(GetDXVersion(), c.version) << int(c.probe);
     EXPECT_EQ(plat::headless::TakeDebugOutput(), c.line);

@@ -19,16 +19,16 @@ namespace {
 struct Dib {
   std::vector<uint8_t> bytes;
   const plat::BitmapInfoHeader* info() const { return reinterpret_cast<const plat::BitmapInfoHeader*>(bytes.data()); }
-  uint8_t* pixels() { return bytes.data() + 40 + 4 * colours; }
-  int32_t colours = 0;
+  uint8_t* pixels() { return bytes.data() + 40 + 4 * colors; }
+  int32_t colors = 0;
 };
 
 // Row y counted from the top; each pixel byte is (y * 16 + byte index).
 Dib MakeDib(int32_t width, int32_t height, int32_t bits) {
   Dib d;
-  d.colours = bits == 8 ? 256 : 0;
+  d.colors = bits == 8 ? 256 : 0;
   int64_t row = DibRowSize(width, bits);
-  d.bytes.assign(size_t(40 + 4 * d.colours + row * height), 0);
+  d.bytes.assign(size_t(40 + 4 * d.colors + row * height), 0);
   plat::BitmapInfoHeader h;
   h.size = 40;
   h.planes = 1;
@@ -36,7 +36,7 @@ Dib MakeDib(int32_t width, int32_t height, int32_t bits) {
   h.height = height;
   h.bit_count = uint16_t(bits);
   std::memcpy(d.bytes.data(), &h, 40);
-  for (int32_t i = 0; i < d.colours; ++i) {
+  for (int32_t i = 0; i < d.colors; ++i) {
     uint8_t* q = d.bytes.data() + 40 + 4 * i;
     q[0] = uint8_t(i), q[1] = uint8_t(255 - i), q[2] = uint8_t(i / 2);
   }
@@ -51,7 +51,7 @@ Dib MakeDib(int32_t width, int32_t height, int32_t bits) {
 std::vector<uint8_t> MakeBmp(const Dib& d) {
   std::vector<uint8_t> out(14, 0);
   out[0] = 'B', out[1] = 'M';
-  uint32_t size = uint32_t(14 + d.bytes.size()), offset = uint32_t(14 + 40 + 4 * d.colours);
+  uint32_t size = uint32_t(14 + d.bytes.size()), offset = uint32_t(14 + 40 + 4 * d.colors);
   std::memcpy(&out[2], &size, 4);
   std::memcpy(&out[10], &offset, 4);
   out.insert(out.end(), d.bytes.begin(), d.bytes.end());
@@ -201,7 +201,7 @@ TEST_F(RestorableTest, OtherDepthPairsGoThroughTheDrawingContext) {
 
 // Pictures of 1 and 4 bits go through the drawing context as well, each pixel through its
 // colour-table entry (the high bits of a byte hold the leftmost pixel).
-TEST_F(RestorableTest, OneAndFourBitPicturesConvertThroughTheirColourTables) {
+TEST_F(RestorableTest, OneAndFourBitPicturesConvertThroughTheirColorTables) {
   Open(32);
   struct Case {
     uint16_t bits;
@@ -211,8 +211,8 @@ TEST_F(RestorableTest, OneAndFourBitPicturesConvertThroughTheirColourTables) {
   for (const Case& c : {Case{1, 0xA0, {0x00030201, 0x00000000, 0x00030201}},     // 1 0 1
                         Case{4, 0x10, {0x00030201, 0x00000000, 0x00000000}}}) {  // 1 0, 0
     SCOPED_TRACE(c.bits);
-    const int32_t colours = 1 << c.bits, width = 3;
-    std::vector<uint8_t> bytes(size_t(40 + 4 * colours + DibRowSize(width, c.bits)), 0);
+    const int32_t colors = 1 << c.bits, width = 3;
+    std::vector<uint8_t> bytes(size_t(40 + 4 * colors + DibRowSize(width, c.bits)), 0);
     plat::BitmapInfoHeader h;
     h.size = 40;
     h.planes = 1;
@@ -222,7 +222,7 @@ TEST_F(RestorableTest, OneAndFourBitPicturesConvertThroughTheirColourTables) {
     std::memcpy(bytes.data(), &h, 40);
     uint8_t* table = bytes.data() + 40;
     table[4] = 1, table[5] = 2, table[6] = 3;  // entry 1: blue 1, green 2, red 3
-    bytes[size_t(40 + 4 * colours)] = c.first_byte;
+    bytes[size_t(40 + 4 * colors)] = c.first_byte;
     plat::DisplaySurface* s =
         CreateSurfaceFromDib(object, reinterpret_cast<const plat::BitmapInfoHeader*>(bytes.data()), nullptr, 0);
     ASSERT_NE(s, nullptr);

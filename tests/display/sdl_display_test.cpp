@@ -17,7 +17,7 @@ class SdlDisplay : public ::testing::Test {
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("QUORAL_AUTO_ANSWER", "1", 1);
-    plat::SelectBackend(plat::Backend::Sdl);
+    plat::SelectBackend(plat::Backend::kSdl);
     plat::WindowClassInfo info;
     info.proc = plat::DefWindowProc;
     info.class_name = "QUORALSDL";
@@ -28,7 +28,7 @@ class SdlDisplay : public ::testing::Test {
   void TearDown() override {
     if (window) plat::DestroyWindow(window);
     plat::UnregisterWindowClass("QUORALSDL");
-    plat::SelectBackend(plat::Backend::Headless);
+    plat::SelectBackend(plat::Backend::kHeadless);
     unsetenv("QUORAL_AUTO_ANSWER");
   }
   bool FullScreen() {

@@ -112,7 +112,7 @@ TEST_F(TextDraw, EmptyAndFullyClippedStringsDrawNothingAndSucceed) {
   EXPECT_TRUE(ops.passes.empty());
 }
 
-TEST_F(TextDraw, DrawTextColorComposesTheMaskInTheColour) {
+TEST_F(TextDraw, DrawTextColorComposesTheMaskInTheColor) {
   DibSurface surface(32);
   Make32(&surface, 64, 32);
   Font font;

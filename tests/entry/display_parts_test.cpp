@@ -12,6 +12,7 @@
 #include "entry/engine_parts.h"
 #include "entry/wiring.h"
 #include "platform/dialog.h"
+#include "resources/resource_ids.h"
 #include "scene/transform_node.h"
 #include "shell/driver_select.h"
 #include "shell/shell_hooks.h"
@@ -69,9 +70,9 @@ TEST_F(DisplayPartsTest, TheDriverDialogChoosesTheDriver) {
   f.drivers.push_back(second);
   plat::headless::SetDisplayFixture(f);
   EXPECT_EQ(g_driver_chooser, ShowDriverSelectDialog);
-  plat::headless::QueueDialogAnswer(102, [](plat::Dialog* dialog) {
-    plat::ChooseListItem(dialog, 1000, 1);
-    plat::ClickControl(dialog, 1);
+  plat::headless::QueueDialogAnswer(res::kDriverDialog, [](plat::Dialog* dialog) {
+    plat::ChooseListItem(dialog, res::kDriverCombo, 1);
+    plat::ClickControl(dialog, plat::kIdOkButton);
   });
   DisplayDevicePart* d = parts.create_display_device(16);
   ASSERT_EQ(d->Init(window, 800, 600, 24, 0, 1, 0), 0);
@@ -79,7 +80,8 @@ TEST_F(DisplayPartsTest, TheDriverDialogChoosesTheDriver) {
   EXPECT_EQ(g_chosen_driver_guid[0], 3);
   delete d;
 
-  plat::headless::QueueDialogAnswer(102, [](plat::Dialog* dialog) { plat::ClickControl(dialog, 2); });
+  plat::headless::QueueDialogAnswer(res::kDriverDialog,
+                                    [](plat::Dialog* dialog) { plat::ClickControl(dialog, plat::kIdCancelButton); });
   d = parts.create_display_device(16);
   ASSERT_EQ(d->Init(window, 800, 600, 24, 0, 1, 0), 0);
   EXPECT_EQ(g_chosen_driver_guid, nullptr) << "cancelled: the first entry, the primary display driver";

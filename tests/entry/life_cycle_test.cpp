@@ -22,6 +22,7 @@
 #include "platform/sjis.h"
 #include "platform/termination.h"
 #include "platform/window.h"
+#include "resources/resource_ids.h"
 #include "shell/app_state.h"
 #include "shell/frame_step.h"
 #include "sound/sound_device.h"
@@ -71,7 +72,7 @@ TEST_F(LifeCycle, MenuDuringTheRunFollowsTheSettings) {
   WriteSettings("SkipFrame=8\r\nMessageWait=0\r\nMessageSkip=1\r\n");
   std::vector<uint32_t> states;
   parts->run_game = [&](const char*, int32_t) {
-    EXPECT_EQ(plat::GetMenuState(g_main_menu, 40012), plat::kMenuNotFound) << "no item to grey";
+    EXPECT_EQ(plat::GetMenuState(g_main_menu, res::kCommandRewind), plat::kMenuNotFound) << "no item to grey";
     for (uint32_t id : {40003u, 40010u, 40011u, 40027u, 40028u, 40029u, 40007u, 40004u, 40020u, 40025u})
       states.push_back(plat::GetMenuState(g_main_menu, id) & (plat::kMfGrayed | plat::kMfChecked));
     return 0;
@@ -147,7 +148,7 @@ TEST_F(LifeCycle, AnInputFailureShowsOnlyTheInputBox) {
 TEST_F(LifeCycle, ConfirmedCloseQuitsWithCodeOneNoBoxAndTheSettingsInForce) {
   WriteSettings("SkipFrame=1\r\nMainVolume=70\r\n");
   parts->run_game = RunFrames;
-  plat::headless::AtFrame(3, [] { plat::headless::ChooseMenuCommand(40008); });  // draw speed 16
+  plat::headless::AtFrame(3, [] { plat::headless::ChooseMenuCommand(res::kCommandDrawSpeed16x); });  // draw speed 16
   plat::headless::AtFrame(5, [] { plat::PostMessage(plat::MainWindowHandle(), plat::kWmClose, 0, 0); });
   person.AnswersMessageBox(plat::kIdYes, "終了してもよろしいですか？");
   EXPECT_EQ(RunProgram(), 1);
@@ -274,6 +275,26 @@ TEST_F(LifeCycle, AMenuRequestDuringTheBrandScreenIsDropped) {
   EXPECT_EQ(RunProgram(), 0);
   std::vector<std::string> log = PartsLog(plat::TakeCallLog());
   EXPECT_THAT(log, ::testing::Contains("game: run _start.txt 0"));
+}
+
+TEST_F(LifeCycle, ALoadRequestDuringTheBrandScreenStartsWithThatLoad) {
+  struct Case {
+    int32_t code;
+    int32_t first_mode;
+  } cases[] = {{1, 2 + 4}, {0, 0}, {3, 0}};
+  for (const Case& c : cases) {
+    static int32_t code;
+    code = c.code;
+    parts->load_slot = 4;
+    parts->brand_screen = [] { throw ScriptException{code}; };
+    std::vector<int32_t> modes;
+    parts->run_game = [&](const char*, int32_t mode) {
+      modes.push_back(mode);
+      return 0;
+    };
+    EXPECT_EQ(RunProgram(), 0) << c.code;
+    EXPECT_THAT(modes, ElementsAre(c.first_mode)) << c.code;
+  }
 }
 
 TEST_F(LifeCycle, RunLoopWritesItsLineForEachMode) {

@@ -7,7 +7,7 @@
 #include "platform/headless/display_control.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  plat::SelectBackend(plat::Backend::Headless);
+  plat::SelectBackend(plat::Backend::kHeadless);
   for (int32_t depth : {8, 16, 24, 32}) {
     plat::headless::DisplayFixture f = plat::headless::DefaultDisplayFixture();
     f.desktop.bits = depth;

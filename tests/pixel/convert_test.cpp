@@ -75,7 +75,7 @@ uint32_t Expand5(uint32_t v) {
 }
 
 // The colour (0xAARRGGBB) a source pixel stands for, alpha 255 unless the source is 32-bit.
-uint32_t ColourOf(const DibView& v, uint32_t p) {
+uint32_t ColorOf(const DibView& v, uint32_t p) {
   switch (v.bit_count()) {
     case 1:
     case 4:
@@ -93,7 +93,7 @@ uint32_t ColourOf(const DibView& v, uint32_t p) {
 // What the destination pixel should hold for a source pixel p.
 uint32_t Expected(const DibView& src, const DibView& dst, uint32_t p) {
   int s = src.bit_count(), d = dst.bit_count();
-  uint32_t c = ColourOf(src, p);
+  uint32_t c = ColorOf(src, p);
   uint8_t b = uint8_t(c), g = uint8_t(c >> 8), r = uint8_t(c >> 16);
   switch (d) {
     case 32: return c;
@@ -139,8 +139,8 @@ TEST_F(Converters, RectanglesClipAndSubByteStartsShift) {
   Rect r{1, 1, 4, 4};
   ASSERT_EQ(DibView::ConvertInto(&dst.view, 1, 2, &src.view, &r), 1);
   EXPECT_EQ(Get(dst.view, 0, 2), 0u);
-  EXPECT_EQ(Get(dst.view, 1, 2), ColourOf(src.view, Sample(4, 1, 1)));
-  EXPECT_EQ(Get(dst.view, 3, 3), ColourOf(src.view, Sample(4, 3, 2)));
+  EXPECT_EQ(Get(dst.view, 1, 2), ColorOf(src.view, Sample(4, 1, 1)));
+  EXPECT_EQ(Get(dst.view, 3, 3), ColorOf(src.view, Sample(4, 3, 2)));
   Rect outside{10, 10, 12, 12};
   EXPECT_EQ(DibView::ConvertInto(&dst.view, 0, 0, &src.view, &outside), 1);
 

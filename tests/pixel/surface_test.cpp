@@ -132,7 +132,7 @@ TEST_F(Surfaces, CreateRefusesBadSizesAndASecondCall) {
   EXPECT_EQ(s.width(), 2);
 }
 
-TEST_F(Surfaces, EightBitSurfacesHaveAGreyRampAndGdiTextColoursMapToIndexes) {
+TEST_F(Surfaces, EightBitSurfacesHaveAGreyRampAndGdiTextColorsMapToIndexes) {
   DibSurface s(8);
   ASSERT_EQ(s.Create(8, 2), 1);
   auto* table = reinterpret_cast<const RgbQuad*>(s.info() + 1);

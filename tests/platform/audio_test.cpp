@@ -212,10 +212,10 @@ TEST_F(Audio, RefusesFormatsItCannotPlay) {
 
 TEST(SdlAudio, TheDummyDriverPlaysABuffer) {
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  plat::SelectBackend(plat::Backend::Sdl);
+  plat::SelectBackend(plat::Backend::kSdl);
   int32_t result = -1;
   auto device = plat::CreateAudioDevice(&result);
-  plat::SelectBackend(plat::Backend::Headless);
+  plat::SelectBackend(plat::Backend::kHeadless);
   ASSERT_TRUE(device) << "no SDL dummy audio driver";
   std::unique_ptr<plat::AudioBuffer> b;
   ASSERT_EQ(device->CreateBuffer(44100 * 4, Format(2, 44100, 16), &b), plat::kAudioOk);

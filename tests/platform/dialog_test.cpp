@@ -16,19 +16,19 @@ namespace {
 
 using K = plat::ControlKind;
 constexpr plat::ControlTemplate kControls[] = {
-    {K::ListBox, 100, nullptr, plat::kCtlNotify, 5, 5, 80, 60},
-    {K::Trackbar, 101, nullptr, 0, 90, 5, 60, 12},
-    {K::Trackbar, 102, nullptr, plat::kCtlVertical, 155, 5, 12, 60},
-    {K::Edit, 103, nullptr, 0, 5, 70, 60, 12},
-    {K::Edit, 104, nullptr, plat::kCtlNumber, 70, 70, 40, 12},
-    {K::UpDown, 105, nullptr, plat::kCtlSetBuddyInt, 110, 70, 9, 12, 104},
-    {K::RadioButton, 106, u8"あり", plat::kCtlAuto | plat::kCtlGroup, 5, 90, 30, 10},
-    {K::RadioButton, 107, u8"なし", plat::kCtlAuto, 40, 90, 30, 10},
-    {K::CheckBox, 108, u8"確認", plat::kCtlAuto, 80, 90, 30, 10},
-    {K::Frame, 109, nullptr, 0, 120, 90, 10, 5},
-    {K::ComboBox, 110, nullptr, 0, 5, 105, 60, 40},
-    {K::PushButton, 1, u8"OK", plat::kCtlDefault, 70, 105, 40, 14},
-    {K::PushButton, 2, u8"ｷｬﾝｾﾙ", 0, 115, 105, 40, 14},
+    {K::kListBox, 100, nullptr, plat::kCtlNotify, 5, 5, 80, 60},
+    {K::kTrackbar, 101, nullptr, 0, 90, 5, 60, 12},
+    {K::kTrackbar, 102, nullptr, plat::kCtlVertical, 155, 5, 12, 60},
+    {K::kEdit, 103, nullptr, 0, 5, 70, 60, 12},
+    {K::kEdit, 104, nullptr, plat::kCtlNumber, 70, 70, 40, 12},
+    {K::kUpDown, 105, nullptr, plat::kCtlSetBuddyInt, 110, 70, 9, 12, 104},
+    {K::kRadioButton, 106, u8"あり", plat::kCtlAuto | plat::kCtlGroup, 5, 90, 30, 10},
+    {K::kRadioButton, 107, u8"なし", plat::kCtlAuto, 40, 90, 30, 10},
+    {K::kCheckBox, 108, u8"確認", plat::kCtlAuto, 80, 90, 30, 10},
+    {K::kFrame, 109, nullptr, 0, 120, 90, 10, 5},
+    {K::kComboBox, 110, nullptr, 0, 5, 105, 60, 40},
+    {K::kPushButton, 1, u8"OK", plat::kCtlDefault, 70, 105, 40, 14},
+    {K::kPushButton, 2, u8"ｷｬﾝｾﾙ", 0, 115, 105, 40, 14},
 };
 constexpr plat::DialogTemplate kTemplate{
     900, u8"試験", 0, 0, 180, 125, plat::kDsCaption, u8"ＭＳ Ｐゴシック", 9, kControls, std::size(kControls)};

@@ -145,7 +145,9 @@ TEST_F(Files, TheInstanceLockIsPerUserAndMissingOneIsNoRefusal) {
     }
     plat::headless::TakeDebugOutput();
     EXPECT_EQ(plat::AcquireInstanceLock("QUORAL"), c.result);
-    if (!c.lock_file.empty()) EXPECT_TRUE(plat::IsRegularFile(InFolder(c.lock_file)));
+    if (!c.lock_file.empty()) {
+      EXPECT_TRUE(plat::IsRegularFile(InFolder(c.lock_file)));
+    }
     std::string debug = plat::headless::TakeDebugOutput();
     EXPECT_EQ(debug.find("starting without it") != std::string::npos, c.result == plat::InstanceLock::kUnavailable)
         << debug;

@@ -23,13 +23,13 @@ class PlatformInputTest : public support::EngineTest {
 
 TEST_F(PlatformInputTest, DevicesAreUsableOnlyWhileAcquiredWithTheFocus) {
   plat::headless::SetKey(plat::kDikSpace, true);
-  EXPECT_EQ(plat::AcquireInputDevice(InputDevice::Keyboard), plat::kInputErrNotInitialized);
+  EXPECT_EQ(plat::AcquireInputDevice(InputDevice::kKeyboard), plat::kInputErrNotInitialized);
   ASSERT_EQ(plat::OpenInput(), plat::kInputOk);
 
   EXPECT_EQ(ReadKeys(), plat::kInputErrNotAcquired);
   EXPECT_EQ(keys[plat::kDikSpace], 0);
-  EXPECT_EQ(plat::AcquireInputDevice(InputDevice::Keyboard), plat::kInputOk);
-  EXPECT_EQ(plat::AcquireInputDevice(InputDevice::Keyboard), plat::kInputFalse);
+  EXPECT_EQ(plat::AcquireInputDevice(InputDevice::kKeyboard), plat::kInputOk);
+  EXPECT_EQ(plat::AcquireInputDevice(InputDevice::kKeyboard), plat::kInputFalse);
   EXPECT_EQ(ReadKeys(), plat::kInputOk);
   EXPECT_EQ(keys[plat::kDikSpace], plat::kKeyDown);
   EXPECT_EQ(keys[plat::kDikReturn], 0);
@@ -37,17 +37,17 @@ TEST_F(PlatformInputTest, DevicesAreUsableOnlyWhileAcquiredWithTheFocus) {
   plat::headless::SetInputFocus(false);
   EXPECT_EQ(ReadKeys(), plat::kInputErrInputLost);
   EXPECT_EQ(ReadKeys(), plat::kInputErrNotAcquired);
-  EXPECT_EQ(plat::AcquireInputDevice(InputDevice::Keyboard), plat::kInputErrOtherAppHasPrio);
+  EXPECT_EQ(plat::AcquireInputDevice(InputDevice::kKeyboard), plat::kInputErrOtherAppHasPrio);
   plat::headless::SetInputFocus(true);
   EXPECT_EQ(ReadKeys(), plat::kInputErrNotAcquired);
-  EXPECT_EQ(plat::AcquireInputDevice(InputDevice::Keyboard), plat::kInputOk);
+  EXPECT_EQ(plat::AcquireInputDevice(InputDevice::kKeyboard), plat::kInputOk);
   EXPECT_EQ(ReadKeys(), plat::kInputOk);
 }
 
 TEST_F(PlatformInputTest, MouseMovementAddsUpAndIsDroppedWhileNotAcquired) {
   ASSERT_EQ(plat::OpenInput(), plat::kInputOk);
   plat::headless::MoveMouse(7, -3);
-  plat::AcquireInputDevice(InputDevice::Mouse);
+  plat::AcquireInputDevice(InputDevice::kMouse);
   plat::MouseState state;
   EXPECT_EQ(plat::ReadMouseState(&state), plat::kInputOk);
   EXPECT_EQ(state.dx, 0);
@@ -65,13 +65,13 @@ TEST_F(PlatformInputTest, MouseMovementAddsUpAndIsDroppedWhileNotAcquired) {
 
 TEST_F(PlatformInputTest, ScriptedReadResultsComeOnceEachInOrder) {
   ASSERT_EQ(plat::OpenInput(), plat::kInputOk);
-  plat::AcquireInputDevice(InputDevice::Keyboard);
-  plat::headless::QueueReadResult(InputDevice::Keyboard, plat::kInputErrInvalidParam);
-  plat::headless::QueueReadResult(InputDevice::Keyboard, plat::kInputErrInputLost);
+  plat::AcquireInputDevice(InputDevice::kKeyboard);
+  plat::headless::QueueReadResult(InputDevice::kKeyboard, plat::kInputErrInvalidParam);
+  plat::headless::QueueReadResult(InputDevice::kKeyboard, plat::kInputErrInputLost);
   EXPECT_EQ(ReadKeys(), plat::kInputErrInvalidParam);
   EXPECT_EQ(ReadKeys(), plat::kInputErrInputLost);
   EXPECT_EQ(ReadKeys(), plat::kInputErrNotAcquired);  // lost takes the device away
-  EXPECT_EQ(plat::AcquireInputDevice(InputDevice::Keyboard), plat::kInputOk);
+  EXPECT_EQ(plat::AcquireInputDevice(InputDevice::kKeyboard), plat::kInputOk);
   EXPECT_EQ(ReadKeys(), plat::kInputOk);
 
   plat::headless::SetOpenInputResult(plat::kInputErrOldVersion);
@@ -82,7 +82,7 @@ TEST_F(PlatformInputTest, ScriptedReadResultsComeOnceEachInOrder) {
 
 TEST_F(PlatformInputTest, PersonActsAtTheScriptedFrames) {
   ASSERT_EQ(plat::OpenInput(), plat::kInputOk);
-  plat::AcquireInputDevice(InputDevice::Keyboard);
+  plat::AcquireInputDevice(InputDevice::kKeyboard);
   person.PressesKey(plat::kDikF12, 3);
   person.MovesCursor(-20, 650, 2);
   std::string down;

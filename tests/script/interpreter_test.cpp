@@ -244,9 +244,9 @@ TEST_F(Interpreter, FindLabelIgnoresCase) {
 namespace {
 
 // A command that leaves a pending effect behind: a task that finishes on its third step.
-int StepsLeft = 0;
+int g_steps_left = 0;
 int EffectTask(ACT* task, int32_t message, uintptr_t, uintptr_t) {
-  if (message == 5 && --StepsLeft == 0) task->state = -1;
+  if (message == 5 && --g_steps_left == 0) task->state = -1;
   return 0;
 }
 
@@ -266,13 +266,13 @@ class EffectGroup : public ScriptStateGroup {
 
 TEST_F(Interpreter, APendingEffectRunsOnceAFrameUntilItEnds) {
   InitACT();
-  StepsLeft = 3;
+  g_steps_left = 3;
   EffectGroup group;
   group.Compile(".DON X\n.PST A = 1\n", "e.txt");
   uint64_t frames = plat::headless::FrameCount();
   EXPECT_EQ(group.Run(-1), 0);
   EXPECT_EQ(plat::headless::FrameCount() - frames, 3u);
-  EXPECT_EQ(StepsLeft, 0);
+  EXPECT_EQ(g_steps_left, 0);
   EXPECT_EQ(group.pending_task, nullptr);
   EXPECT_EQ(g_script_variables.Find("A")->value, 1);
   FreeAllACTLayers();

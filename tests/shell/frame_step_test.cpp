@@ -222,7 +222,7 @@ TEST_F(FrameStep, InactiveApplicationWaitsOnTheQueueAndNoFramePasses) {
 }
 
 TEST_F(FrameStep, DrawSpeedCommandsSetTheSkipState) {
-  plat::SendMessage(g_main_window, plat::kWmCommand, plat::MakeWParam(40007, 0), 0);
+  plat::SendMessage(g_main_window, plat::kWmCommand, plat::MakeWParam(res::kCommandDrawSpeed8x, 0), 0);
   EXPECT_EQ(SkipReload, 7);
   EXPECT_EQ(SkipCounter, 7);
   EXPECT_EQ(g_settings.SkipFrame, 8);

@@ -132,7 +132,7 @@ TEST_F(MainWindowTest, TheWindowHasItsClassCaptionMenuAndProgramWideSize) {
   EXPECT_EQ(plat::MenuItemText(menu, 2), SJIS(u8"デバッグ"));
   EXPECT_EQ(app->window_class().style, plat::kCsHRedraw | plat::kCsVRedraw | plat::kCsOwnDc);
   EXPECT_EQ(app->window_class().background, plat::kBlackBrush);
-  EXPECT_EQ(app->window_class().icon, 103);
+  EXPECT_EQ(app->window_class().icon, res::kMainIcon);
   EXPECT_EQ(plat::ClientFramebuffer(main).width, 800);
 }
 
@@ -141,11 +141,13 @@ TEST_F(MainWindowTest, DrawSpeedCommandsSetRadioSkipValuesAndSkipFrame) {
   struct Case {
     uint32_t id;
     int32_t skip, skip_frame;
-  } cases[] = {{40005, 1, 2}, {40006, 3, 4}, {40007, 7, 8}, {40008, 15, 16}, {40009, 0, 0}, {40004, 0, 1}};
+  } cases[] = {{res::kCommandDrawSpeed2x, 1, 2},   {res::kCommandDrawSpeed4x, 3, 4},
+               {res::kCommandDrawSpeed8x, 7, 8},   {res::kCommandDrawSpeed16x, 15, 16},
+               {res::kCommandDrawSpeedAuto, 0, 0}, {res::kCommandDrawSpeedNormal, 0, 1}};
   for (const Case& c : cases) {
     g_calls.clear();
     Command(c.id);
-    for (uint32_t id = 40004; id <= 40009; ++id)
+    for (uint32_t id = res::kCommandDrawSpeedNormal; id <= res::kCommandDrawSpeedAuto; ++id)
       EXPECT_EQ(plat::GetMenuState(menu, id), id == c.id ? uint32_t(plat::kMfChecked) : 0u) << c.id << " " << id;
     EXPECT_EQ(screen.reload, c.skip);
     EXPECT_EQ(screen.counter, c.skip);
@@ -160,11 +162,17 @@ TEST_F(MainWindowTest, MessageSpeedCommandsSetRadioAndTheGamesValues) {
   struct Case {
     uint32_t id, first, last;
     std::string call;
-  } cases[] = {{40017, 40017, 40020, "wait 3"},         {40018, 40017, 40020, "wait 2"},
-               {40019, 40017, 40020, "wait 1"},         {40020, 40017, 40020, "wait 0"},
-               {40021, 40021, 40025, "message skip 0"}, {40022, 40021, 40025, "message skip 4"},
-               {40023, 40021, 40025, "message skip 3"}, {40024, 40021, 40025, "message skip 2"},
-               {40025, 40021, 40025, "message skip 1"}};
+  } cases[] = {
+      {res::kCommandMessageWaitSlow, res::kCommandMessageWaitSlow, res::kCommandMessageWaitFastest, "wait 3"},
+      {res::kCommandMessageWaitNormal, res::kCommandMessageWaitSlow, res::kCommandMessageWaitFastest, "wait 2"},
+      {res::kCommandMessageWaitFast, res::kCommandMessageWaitSlow, res::kCommandMessageWaitFastest, "wait 1"},
+      {res::kCommandMessageWaitFastest, res::kCommandMessageWaitSlow, res::kCommandMessageWaitFastest, "wait 0"},
+      {res::kCommandMessageSkipOff, res::kCommandMessageSkipOff, res::kCommandMessageSkipFastest, "message skip 0"},
+      {res::kCommandMessageSkipSlow, res::kCommandMessageSkipOff, res::kCommandMessageSkipFastest, "message skip 4"},
+      {res::kCommandMessageSkipNormal, res::kCommandMessageSkipOff, res::kCommandMessageSkipFastest, "message skip 3"},
+      {res::kCommandMessageSkipFast, res::kCommandMessageSkipOff, res::kCommandMessageSkipFastest, "message skip 2"},
+      {res::kCommandMessageSkipFastest, res::kCommandMessageSkipOff, res::kCommandMessageSkipFastest,
+       "message skip 1"}};
   for (const Case& c : cases) {
     g_calls.clear();
     Command(c.id);
@@ -172,32 +180,33 @@ TEST_F(MainWindowTest, MessageSpeedCommandsSetRadioAndTheGamesValues) {
     for (uint32_t id = c.first; id <= c.last; ++id)
       EXPECT_EQ(plat::GetMenuState(menu, id) == plat::kMfChecked, id == c.id) << c.id;
   }
-  EXPECT_EQ(plat::GetMenuState(menu, 40020), uint32_t(plat::kMfChecked));  // each group keeps its own mark
+  EXPECT_EQ(plat::GetMenuState(menu, res::kCommandMessageWaitFastest),
+            uint32_t(plat::kMfChecked));  // each group keeps its own mark
 }
 
 TEST_F(MainWindowTest, RequestAndDialogCommandsReachTheirHooks) {
-  Command(40003);
+  Command(res::kCommandBackToTitle);
   EXPECT_EQ(MenuRequest, 1);
-  Command(40014);
-  Command(40027);
-  Command(40028);
-  Command(40029);
+  Command(res::kCommandShowFlags);
+  Command(res::kCommandSoundSettings);
+  Command(res::kCommandSystemSettings);
+  Command(res::kCommandPlayerName);
   EXPECT_EQ(g_calls, (std::vector<std::string>{"flag dialog", "sound dialog", "system dialog", "name dialog"}));
   g_shell_hooks = {};
   for (uint32_t id : {40003u, 40010u, 40011u, 40014u, 40027u, 40028u, 40029u}) Command(id);  // empty: nothing
 }
 
 TEST_F(MainWindowTest, SaveShowsItsBoxOnlyForASlotAndLoadRequestsTheChosenSlot) {
-  Command(40010);  // cancelled
+  Command(res::kCommandSave);  // cancelled
   g_dialog_answer = 4;
   person.AnswersMessageBox(plat::kIdOk, "セーブしました");
-  Command(40010);
+  Command(res::kCommandSave);
   EXPECT_EQ(MenuRequest, 0);
-  Command(40011);
+  Command(res::kCommandLoad);
   EXPECT_EQ(MenuRequest, 2);
   MenuRequest = 0;
   g_dialog_answer = -1;
-  Command(40011);  // cancelled: nothing
+  Command(res::kCommandLoad);  // cancelled: nothing
   EXPECT_EQ(MenuRequest, 0);
   EXPECT_EQ(g_calls,
             (std::vector<std::string>{"save/load 0", "save/load 0", "save/load 1", "load slot 4", "save/load 1"}));
@@ -215,12 +224,12 @@ TEST_F(MainWindowTest, RewindAsksButNeverEndsTheRun) {
 }
 
 TEST_F(MainWindowTest, VariableWindowCommandTogglesWithTheCheckMark) {
-  Command(40013);
-  EXPECT_EQ(plat::GetMenuState(menu, 40013), uint32_t(plat::kMfChecked));
-  Command(40013);
-  EXPECT_EQ(plat::GetMenuState(menu, 40013), 0u);
-  plat::EnableMenuItem(menu, 40013, plat::kMfGrayed);
-  plat::SendMessage(main, plat::kWmCommand, 40013, 0);  // grey and unchecked: nothing
+  Command(res::kCommandShowVariables);
+  EXPECT_EQ(plat::GetMenuState(menu, res::kCommandShowVariables), uint32_t(plat::kMfChecked));
+  Command(res::kCommandShowVariables);
+  EXPECT_EQ(plat::GetMenuState(menu, res::kCommandShowVariables), 0u);
+  plat::EnableMenuItem(menu, res::kCommandShowVariables, plat::kMfGrayed);
+  plat::SendMessage(main, plat::kWmCommand, res::kCommandShowVariables, 0);  // grey and unchecked: nothing
   EXPECT_EQ(g_calls, (std::vector<std::string>{"variables 1", "variables 0"}));
 }
 
@@ -231,7 +240,7 @@ TEST_F(MainWindowTest, CloseAnsweredNoChangesNothingAndYesRequestsTheQuit) {
   EXPECT_TRUE(plat::IsWindow(main));
   EXPECT_EQ(QuitRequested, 0);
   person.AnswersMessageBox(plat::kIdYes, "終了");
-  Command(40000);  // the menu item asks the same question
+  Command(res::kCommandQuit);  // the menu item asks the same question
   EXPECT_EQ(QuitRequested, 1);
   EXPECT_TRUE(g_calls.empty());
   EXPECT_TRUE(plat::IsWindow(main));
@@ -243,8 +252,8 @@ TEST_F(MainWindowTest, WithoutTheDebugOptionTwoPopupsButTheKeysStillWork) {
   RemoveDebugPopup();
   app->set_display(&display);
   EXPECT_EQ(plat::MenuItemCount(menu), 2);
-  EXPECT_NONFATAL_FAILURE(person.ChoosesMenuCommand(40013), "not reachable");
-  EXPECT_NONFATAL_FAILURE(person.ChoosesMenuCommand(40014), "not reachable");
+  EXPECT_NONFATAL_FAILURE(person.ChoosesMenuCommand(res::kCommandShowVariables), "not reachable");
+  EXPECT_NONFATAL_FAILURE(person.ChoosesMenuCommand(res::kCommandShowFlags), "not reachable");
   person.PressesWindowKey(plat::kVkReturn, plat::kModAlt);
   Pump();
   EXPECT_FALSE(display.windowed);

@@ -53,16 +53,16 @@ TEST_F(Shell, WindowObjectsAreFoundByHandleAndShutdownDeletesThem) {
 
 TEST_F(Shell, DriverDialogCancelledGivesMinusOne) {
   std::vector<std::string> drivers = {SJIS(u8"プライマリ ディスプレイ ドライバ"), "Second"};
-  person.AnswersDialog(102, [&](plat::Dialog* d) {
+  person.AnswersDialog(res::kDriverDialog, [&](plat::Dialog* d) {
     EXPECT_EQ(plat::DialogCaption(d), SJIS(u8"ドライバの選択"));
-    EXPECT_EQ(plat::ListCount(d, 1000), 2);
-    EXPECT_EQ(plat::ListString(d, 1000, 0), drivers[0]);
-    EXPECT_EQ(plat::ListSelection(d, 1000), 0);
-    plat::ClickControl(d, 2);
+    EXPECT_EQ(plat::ListCount(d, res::kDriverCombo), 2);
+    EXPECT_EQ(plat::ListString(d, res::kDriverCombo, 0), drivers[0]);
+    EXPECT_EQ(plat::ListSelection(d, res::kDriverCombo), 0);
+    plat::ClickControl(d, plat::kIdCancelButton);
   });
   EXPECT_EQ(ShowDriverSelectDialog(drivers), -1);
-  person.AnswersDialog(102, [](plat::Dialog* d) {
-    plat::ChooseListItem(d, 1000, 1);
+  person.AnswersDialog(res::kDriverDialog, [](plat::Dialog* d) {
+    plat::ChooseListItem(d, res::kDriverCombo, 1);
     plat::PressDialogKey(d, plat::kVkReturn);
   });
   EXPECT_EQ(ShowDriverSelectDialog(drivers), 1);
@@ -70,17 +70,28 @@ TEST_F(Shell, DriverDialogCancelledGivesMinusOne) {
 
 // Every template has its dialog's ids and fits the client area at the chosen scale.
 TEST_F(Shell, EveryDialogTemplateIsThereAndFitsTheWindow) {
+  constexpr int32_t kOk = plat::kIdOkButton, kCancel = plat::kIdCancelButton;
   struct Case {
     int32_t id;
     std::vector<int32_t> controls;
   } cases[] = {
-      {102, {1000, 1, 2}},
-      {110, {1023, 1024, 1, 2, 1025, 1058, 1021}},
-      {111, {1026, 1, 2}},
-      {112, {1, 1027, 1026, 1028, 1029}},
-      {113, {1, 1028, 1029, 1030, 1031, 1032, 1033, 1034, 1035, 1045, 1036, 1037, 1043, 1044}},
-      {115, {1, 1046, 1047, 1048, 1049, 1050, 1051, 1052, 1053, 1054, 1055, 1056, 1057}},
-      {116, {1, 2, 1061, 1062}},
+      {res::kDriverDialog, {res::kDriverCombo, kOk, kCancel}},
+      {res::kSaveLoadDialog,
+       {res::kSaveLoadCommentEdit, res::kSaveLoadCorrectButton, kOk, kCancel, res::kSaveLoadDeleteButton,
+        res::kSaveLoadThumbnail, res::kSaveLoadSlotList}},
+      {res::kNumberDialog, {res::kNumberEdit, kOk, kCancel}},
+      {res::kFlagDialog, {kOk, res::kFlagNumberEdit, res::kFlagSpin, res::kFlagOnButton, res::kFlagOffButton}},
+      {res::kSystemDialog,
+       {kOk, res::kSystemWindowRadio, res::kSystemFullScreenRadio, res::kSystemNormalDisplayRadio,
+        res::kSystemFastDisplayRadio, res::kSystemRedTrackbar, res::kSystemGreenTrackbar, res::kSystemBlueTrackbar,
+        res::kSystemAlphaTrackbar, res::kSystemColorPreview, res::kSystemDefaultColorButton, res::kSystemFontCombo,
+        res::kSystemStopSkipUnreadCheck, res::kSystemEndSkipOnChoiceCheck}},
+      {res::kSoundDialog,
+       {kOk, res::kSoundVoiceOnRadio, res::kSoundVoiceOffRadio, res::kSoundBgmOnRadio, res::kSoundBgmOffRadio,
+        res::kSoundSeOnRadio, res::kSoundSeOffRadio, res::kSoundMainVolumeTrackbar, res::kSoundBgmVolumeTrackbar,
+        res::kSoundVoiceVolumeTrackbar, res::kSoundSeVolumeTrackbar, res::kSoundVoiceTestButton,
+        res::kSoundSeTestButton}},
+      {res::kNameDialog, {kOk, kCancel, res::kNameFamilyEdit, res::kNameGivenEdit}},
   };
   for (const Case& c : cases) {
     const plat::DialogTemplate* t = res::FindDialogTemplate(c.id);
@@ -95,7 +106,7 @@ TEST_F(Shell, EveryDialogTemplateIsThereAndFitsTheWindow) {
     for (size_t i = 0; i < t->control_count; ++i) {
       const plat::ControlTemplate& ct = t->controls[i];
       EXPECT_LE(ct.x + ct.width, t->width + 1) << c.id << " " << ct.id;
-      if (ct.kind != plat::ControlKind::ComboBox) {  // a combo box's height is its drop-down list's
+      if (ct.kind != plat::ControlKind::kComboBox) {  // a combo box's height is its drop-down list's
         EXPECT_LE(ct.y + ct.height, t->height + 1) << c.id << " " << ct.id;
       }
     }

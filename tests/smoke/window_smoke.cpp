@@ -18,17 +18,18 @@ intptr_t ListDialogProc(plat::Dialog* d, uint32_t message, plat::WParam wparam, 
     for (int i = 1; i <= 99; ++i) {
       char row[64];
       std::snprintf(row, sizeof row, " %02d ----/--/-- --:--:-- --------------------", i);
-      plat::AddListString(d, 1021, row);
+      plat::AddListString(d, res::kSaveLoadSlotList, row);
     }
-    plat::SetControlText(d, 1023, SJIS(u8"コメント"));
+    plat::SetControlText(d, res::kSaveLoadCommentEdit, SJIS(u8"コメント"));
     return 1;
   }
   if (message == plat::kWmPaint) {
-    plat::FramePixels f = plat::ControlFrame(d, 1058);
+    plat::FramePixels f = plat::ControlFrame(d, res::kSaveLoadThumbnail);
     for (int32_t i = 0; i < f.width * f.height; ++i) f.pixels[i] = 0xFF808080u;
     return 1;
   }
-  if (message == plat::kWmCommand && (plat::LowWord(wparam) == 1 || plat::LowWord(wparam) == 2)) {
+  if (message == plat::kWmCommand &&
+      (plat::LowWord(wparam) == plat::kIdOkButton || plat::LowWord(wparam) == plat::kIdCancelButton)) {
     plat::EndDialog(d, -1);
     return 1;
   }

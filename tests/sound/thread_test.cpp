@@ -29,7 +29,7 @@ class SoundThreadTest : public support::EngineTest {
     for (int i = 0; i < kSoundChannelCount; ++i) StopSoundChannel(i);
     ShutdownSound();
     SetSoundStreamSize(4);
-    plat::SelectBackend(plat::Backend::Headless);
+    plat::SelectBackend(plat::Backend::kHeadless);
     plat::headless::ResetAudio();
     EngineTest::TearDown();
   }
@@ -57,7 +57,7 @@ TEST_F(SoundThreadTest, TheSdlDummyDriverPlaysAGeneratedTone) {
   std::vector<uint8_t> ogg = support::EncodeOggTone(2, 44100, 88200);
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(ogg.data()), std::streamsize(ogg.size()));
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  plat::SelectBackend(plat::Backend::Sdl);
+  plat::SelectBackend(plat::Backend::kSdl);
   SetSoundStreamSize(1);
   ASSERT_EQ(InitSound(nullptr, SoundConfig{}), 0);
   if (!IsSoundEnabled()) GTEST_SKIP() << "no SDL audio driver";

@@ -34,7 +34,7 @@ class StandInDisplay : public DisplayDevicePart {
     Log("display", line);
     return State().display_init_result;
   }
-  void ClearBackBuffer(uint32_t colour) override { Log("display", "clear " + std::to_string(colour)); }
+  void ClearBackBuffer(uint32_t color) override { Log("display", "clear " + std::to_string(color)); }
   void RestoreDisplayMode() override { Log("display", "restore mode"); }
   bool IsWindowed() override { return windowed_; }
   void SetFullScreen(int32_t full) override {
@@ -118,6 +118,7 @@ EntryStandIns& InstallEntryStandIns() {
     Log("game", "brand screen");
     if (State().brand_screen) State().brand_screen();
   };
+  p.get_load_slot = [] { return State().load_slot; };
   p.run_game = [](const char* script, int32_t mode) -> int32_t {
     Log("game", std::string("run ") + script + " " + std::to_string(mode));
     return State().run_game ? State().run_game(script, mode) : 0;

@@ -25,6 +25,7 @@ struct EntryStandIns {
   uint32_t present_ms = 0;                  // virtual milliseconds each presentation takes
   std::function<void()> on_present;
   std::function<void()> brand_screen;                     // empty: returns at once
+  int32_t load_slot = 0;                                  // the game's remembered load slot
   std::function<int32_t(const char*, int32_t)> run_game;  // empty: returns 0
   std::vector<StandInFont> fonts;
 };

@@ -13,7 +13,7 @@
 namespace support {
 
 void EngineTest::SetUp() {
-  plat::SelectBackend(plat::Backend::Headless);
+  plat::SelectBackend(plat::Backend::kHeadless);
   plat::headless::Reset();
   plat::TakeCallLog();
   plat::ClearCpuFeatureOverride();

@@ -76,12 +76,12 @@ std::vector<uint8_t> EncodePngRecipe(const PngRecipe& s) {
   for (size_t i = 0; i + 2 < s.palette.size(); i += 3)
     palette.push_back({s.palette[i], s.palette[i + 1], s.palette[i + 2]});
   if (!palette.empty()) png_set_PLTE(png, info, palette.data(), int(palette.size()));
-  png_color_16 colour{};
-  colour.gray = s.trns_grey, colour.red = s.trns_r, colour.green = s.trns_g, colour.blue = s.trns_b;
+  png_color_16 color{};
+  color.gray = s.trns_grey, color.red = s.trns_r, color.green = s.trns_g, color.blue = s.trns_b;
   if (!s.trns_alpha.empty())
     png_set_tRNS(png, info, s.trns_alpha.data(), int(s.trns_alpha.size()), nullptr);
   else if (s.trns_color)
-    png_set_tRNS(png, info, nullptr, 0, &colour);
+    png_set_tRNS(png, info, nullptr, 0, &color);
   png_write_info(png, info);
   if (s.bit_depth == 16) png_set_swap(png);  // the test rows hold 16-bit samples little-endian
   size_t rb = PngRowBytes(s);

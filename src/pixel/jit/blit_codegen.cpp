@@ -159,7 +159,7 @@ enum Xmm : int {
   kZero = 7,
   kLanesFF = 8,  // 255 in every lane (Screen)
   kGreyW = 9,    // grey weights
-  kColourLanes = 10,
+  kColorLanes = 10,
   kTint = 11,   // tint colour, unpacked
   kTintW = 12,  // weights of the tint colour's alpha
   kYFrac = 13,  // bilinear row weight, all lanes
@@ -176,16 +176,16 @@ void Mix(Emitter& e, int a, int b, int f) {
 
 // Of two unpacked pixels about to be mixed, one whose alpha is 0 takes the other's colour
 // (its alpha stays 0), so transparent pixels do not darken what they are mixed into.
-void TakeColourOfOpaque(Emitter& e, int a, int b) {
+void TakeColorOfOpaque(Emitter& e, int a, int b) {
   e.Movdqa(kDiff, a);
   e.Pxor(kDiff, b);
   e.Pshuflw(kXFrac, a, 0xFF);
   e.Pcmpeqw(kXFrac, kZero);
-  e.Pand(kXFrac, kColourLanes);
+  e.Pand(kXFrac, kColorLanes);
   e.Pand(kXFrac, kDiff);
   e.Pshuflw(kDst, b, 0xFF);
   e.Pcmpeqw(kDst, kZero);
-  e.Pand(kDst, kColourLanes);
+  e.Pand(kDst, kColorLanes);
   e.Pand(kDst, kDiff);
   e.Pxor(a, kXFrac);
   e.Pxor(b, kDst);
@@ -277,7 +277,7 @@ size_t GenerateBlitRoutine(const BlitKey& key, uint8_t* out, size_t capacity) {
   }
   if (mode == kBlendScreen) e.MovqLoad(kLanesFF, ARG(lanes_ff));
   if (grey) e.MovqLoad(kGreyW, ARG(grey_weights));
-  if (grey || (bilinear && per_pixel)) e.MovqLoad(kColourLanes, ARG(colour_lanes));
+  if (grey || (bilinear && per_pixel)) e.MovqLoad(kColorLanes, ARG(color_lanes));
   if (tint) {
     e.MovdLoad(kTint, ARG(color));
     e.Punpcklbw(kTint, kZero);
@@ -317,8 +317,8 @@ size_t GenerateBlitRoutine(const BlitKey& key, uint8_t* out, size_t capacity) {
     e.MovdLoad(kTmp2, AtSigned(RAX, step));
     for (int x : {kSrc, kWeight, kTmp, kTmp2}) e.Punpcklbw(x, kZero);
     if (per_pixel) {
-      TakeColourOfOpaque(e, kSrc, kWeight);
-      TakeColourOfOpaque(e, kTmp, kTmp2);
+      TakeColorOfOpaque(e, kSrc, kWeight);
+      TakeColorOfOpaque(e, kTmp, kTmp2);
     }
     e.Mov32(RAX, R10);
     e.Shr32(RAX, 24);
@@ -326,7 +326,7 @@ size_t GenerateBlitRoutine(const BlitKey& key, uint8_t* out, size_t capacity) {
     e.Pshuflw(kXFrac, kXFrac, 0);
     Mix(e, kSrc, kWeight, kXFrac);
     Mix(e, kTmp, kTmp2, kXFrac);
-    if (per_pixel) TakeColourOfOpaque(e, kSrc, kTmp);
+    if (per_pixel) TakeColorOfOpaque(e, kSrc, kTmp);
     Mix(e, kSrc, kTmp, kYFrac);
   }
 
@@ -347,8 +347,8 @@ size_t GenerateBlitRoutine(const BlitKey& key, uint8_t* out, size_t capacity) {
     e.Paddd(kTmp, kTmp2);
     e.Psrld(kTmp, 8);
     e.Pshuflw(kTmp, kTmp, 0);
-    e.Pand(kTmp, kColourLanes);
-    e.Movdqa(kTmp2, kColourLanes);
+    e.Pand(kTmp, kColorLanes);
+    e.Movdqa(kTmp2, kColorLanes);
     e.Pandn(kTmp2, kSrc);
     e.Por(kTmp, kTmp2);
     e.Movdqa(kSrc, kTmp);

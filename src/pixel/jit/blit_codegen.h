@@ -39,7 +39,7 @@ struct BlitArgs {
   const uint8_t (*over_alpha_table)[256] = nullptr;
   uint64_t lanes_ff = 0x00FF00FF00FF00FFull;      // 255 in every 16-bit lane
   uint64_t grey_weights = 0x0000004D0096001Dull;  // 29 blue, 150 green, 77 red, 0 alpha
-  uint64_t colour_lanes = 0x0000FFFFFFFFFFFFull;  // the B, G and R lanes
+  uint64_t color_lanes = 0x0000FFFFFFFFFFFFull;   // the B, G and R lanes
 };
 
 using BlitRoutine = void (*)(BlitArgs*);

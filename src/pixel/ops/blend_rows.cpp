@@ -187,8 +187,8 @@ void LaneComposeRows(const Block& b, const RowArgs& a) {
       alphas[i / 2] |= uint64_t(OverAlphaTable[da][e[i]]) << (24 + 32 * (i % 2));
     }
     __m128i w01 = _mm_set_epi64x(int64_t(wq[1]), int64_t(wq[0])), w23 = _mm_set_epi64x(int64_t(wq[3]), int64_t(wq[2]));
-    __m128i colour = _mm_and_si128(BlendQuad<kBlendNormal>(d, s, w01, w23), _mm_set1_epi32(0x00FFFFFF));
-    return _mm_or_si128(colour, _mm_set_epi64x(int64_t(alphas[1]), int64_t(alphas[0])));
+    __m128i color = _mm_and_si128(BlendQuad<kBlendNormal>(d, s, w01, w23), _mm_set1_epi32(0x00FFFFFF));
+    return _mm_or_si128(color, _mm_set_epi64x(int64_t(alphas[1]), int64_t(alphas[0])));
   });
 }
 

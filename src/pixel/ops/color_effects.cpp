@@ -185,11 +185,11 @@ int AdjustHls32(DibSurface* dst, Rect* dst_rect, DibSurface* src, Point* src_pos
   // Changes beyond +-768 would leave the clamp table; they saturate there anyway.
   const int32_t saturation = std::clamp<int32_t>(int32_t(params->param[1]), -768, 768);
   const int32_t lightness = std::clamp<int32_t>(int32_t(params->param[2]), -768, 768);
-  const bool colourise = params->param[3] != 0;
+  const bool colorise = params->param[3] != 0;
   PlainRows(rows, [&](uint32_t p) {
     const uint32_t hls = RgbToHls(p);
     int32_t h = hue;
-    if (!colourise) {
+    if (!colorise) {
       h += int32_t(hls >> 16);
       if (h >= 360) h -= 360;
     }

@@ -61,11 +61,11 @@ class HeadlessAudioDevice : public MixingAudioDevice {
     std::lock_guard lock(C().mutex);
     const AudioFaults& x = C().faults;
     switch (f) {
-      case AudioFault::CooperativeLevel: return x.cooperative_level;
-      case AudioFault::PrimaryBuffer: return x.primary_buffer;
-      case AudioFault::PrimaryFormat: return x.primary_format;
-      case AudioFault::CreateBuffer: return x.create_buffer;
-      case AudioFault::Lock: return x.lock;
+      case AudioFault::kCooperativeLevel: return x.cooperative_level;
+      case AudioFault::kPrimaryBuffer: return x.primary_buffer;
+      case AudioFault::kPrimaryFormat: return x.primary_format;
+      case AudioFault::kCreateBuffer: return x.create_buffer;
+      case AudioFault::kLock: return x.lock;
     }
     return false;
   }

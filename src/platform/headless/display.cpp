@@ -32,23 +32,24 @@ std::vector<DisplayModeInfo> HeadlessModes(int32_t driver) {
 DisplayResult HeadlessFault(DisplayCall call, const DisplayModeInfo* mode) {
   headless::DisplayFaults& f = H().faults;
   switch (call) {
-    case DisplayCall::CreateObject: return f.create_object ? kDisplayNoDriver : kDisplayOk;
-    case DisplayCall::NormalLevel: return f.normal_level ? kDisplayFailed : kDisplayOk;
-    case DisplayCall::ExclusiveLevel: return f.exclusive_level ? kDisplayFailed : kDisplayOk;
-    case DisplayCall::SetMode: return mode && f.refused_depths.count(mode->bits) ? kDisplayUnsupportedMode : kDisplayOk;
-    case DisplayCall::CreatePrimary: return f.primary ? kDisplayFailed : kDisplayOk;
-    case DisplayCall::GetAttached: return f.attached ? kDisplayFailed : kDisplayOk;
-    case DisplayCall::CreateOffscreen: return f.offscreen ? kDisplayFailed : kDisplayOk;
-    case DisplayCall::CreateClipper: return f.clipper ? kDisplayFailed : kDisplayOk;
-    case DisplayCall::Lock:
+    case DisplayCall::kCreateObject: return f.create_object ? kDisplayNoDriver : kDisplayOk;
+    case DisplayCall::kNormalLevel: return f.normal_level ? kDisplayFailed : kDisplayOk;
+    case DisplayCall::kExclusiveLevel: return f.exclusive_level ? kDisplayFailed : kDisplayOk;
+    case DisplayCall::kSetMode:
+      return mode && f.refused_depths.count(mode->bits) ? kDisplayUnsupportedMode : kDisplayOk;
+    case DisplayCall::kCreatePrimary: return f.primary ? kDisplayFailed : kDisplayOk;
+    case DisplayCall::kGetAttached: return f.attached ? kDisplayFailed : kDisplayOk;
+    case DisplayCall::kCreateOffscreen: return f.offscreen ? kDisplayFailed : kDisplayOk;
+    case DisplayCall::kCreateClipper: return f.clipper ? kDisplayFailed : kDisplayOk;
+    case DisplayCall::kLock:
       if (f.lock_busy > 0) {
         --f.lock_busy;
         return kDisplayStillDrawing;
       }
       return f.lock ? kDisplayFailed : kDisplayOk;
-    case DisplayCall::GetDc: return f.get_dc ? kDisplayFailed : kDisplayOk;
-    case DisplayCall::Restore: return f.restore ? kDisplayFailed : kDisplayOk;
-    case DisplayCall::MemoryDc: return f.memory_dc ? kDisplayFailed : kDisplayOk;
+    case DisplayCall::kGetDc: return f.get_dc ? kDisplayFailed : kDisplayOk;
+    case DisplayCall::kRestore: return f.restore ? kDisplayFailed : kDisplayOk;
+    case DisplayCall::kMemoryDc: return f.memory_dc ? kDisplayFailed : kDisplayOk;
   }
   return kDisplayOk;
 }
@@ -97,7 +98,7 @@ void HeadlessClientOrigin(Window* window, int32_t* x, int32_t* y) {
 
 DisplayModeInfo HeadlessDesktopMode() { return H().fixture.desktop; }
 
-bool HeadlessProbe(DxProbe probe) { return probe != DxProbe::LoadD3D8 && !H().faults.failing_probes.count(probe); }
+bool HeadlessProbe(DxProbe probe) { return probe != DxProbe::kLoadD3D8 && !H().faults.failing_probes.count(probe); }
 
 }  // namespace
 

@@ -43,7 +43,7 @@ void RunDue() {
   }
 }
 
-const char* DeviceName(InputDevice device) { return device == InputDevice::Keyboard ? "keyboard" : "mouse"; }
+const char* DeviceName(InputDevice device) { return device == InputDevice::kKeyboard ? "keyboard" : "mouse"; }
 
 int32_t ScriptedResult(InputDevice device) {
   auto& queue = S().read_results[int(device)];
@@ -71,7 +71,7 @@ bool HeadlessHasFocus() {
 
 int32_t HeadlessReadKeys(uint8_t keys[kKeyStateSize]) {
   RunDue();
-  if (int32_t result = ScriptedResult(InputDevice::Keyboard); result != kInputOk) return result;
+  if (int32_t result = ScriptedResult(InputDevice::kKeyboard); result != kInputOk) return result;
   for (int k = 0; k < kKeyStateSize; ++k) {
     keys[k] = S().keys[k] | (S().keys_went_down[k] && !S().keys[k] ? kKeyTapped : 0);
     S().keys_went_down[k] = false;
@@ -81,7 +81,7 @@ int32_t HeadlessReadKeys(uint8_t keys[kKeyStateSize]) {
 
 int32_t HeadlessReadMouse(MouseState* state) {
   RunDue();
-  if (int32_t result = ScriptedResult(InputDevice::Mouse); result != kInputOk) return result;
+  if (int32_t result = ScriptedResult(InputDevice::kMouse); result != kInputOk) return result;
   *state = S().mouse;
   for (int b = 0; b < 4; ++b) {
     if (S().buttons_went_down[b] && !S().mouse.buttons[b]) state->buttons[b] = kKeyTapped;

@@ -92,18 +92,18 @@ void DrawControl(Dialog* d, Control& c, ImVec2 origin) {
   int32_t id = c.id;
   std::string text = Label(c.text, &c);
   switch (c.kind) {
-    case ControlKind::PushButton:
+    case ControlKind::kPushButton:
       if (ImGui::Button(text.c_str(), size)) Later([d, id] { ClickControl(d, id); });
       break;
-    case ControlKind::CheckBox: {
+    case ControlKind::kCheckBox: {
       bool v = c.checked;
       if (ImGui::Checkbox(text.c_str(), &v)) Later([d, id] { ClickControl(d, id); });
       break;
     }
-    case ControlKind::RadioButton:
+    case ControlKind::kRadioButton:
       if (ImGui::RadioButton(text.c_str(), c.checked)) Later([d, id] { ClickControl(d, id); });
       break;
-    case ControlKind::GroupBox: {
+    case ControlKind::kGroupBox: {
       ImDrawList* dl = ImGui::GetWindowDrawList();
       float half = ImGui::GetFontSize() / 2;
       dl->AddRect(ImVec2(pos.x, pos.y + half), ImVec2(pos.x + size.x, pos.y + size.y),
@@ -112,7 +112,7 @@ void DrawControl(Dialog* d, Control& c, ImVec2 origin) {
       ImGui::TextUnformatted(Cp932ToUtf8(c.text).c_str());
       break;
     }
-    case ControlKind::Static: {
+    case ControlKind::kStatic: {
       std::string shown = text.substr(0, text.rfind("##"));
       if (c.style & kCtlCenter) {
         float w = ImGui::CalcTextSize(shown.c_str()).x;
@@ -121,10 +121,10 @@ void DrawControl(Dialog* d, Control& c, ImVec2 origin) {
       ImGui::TextUnformatted(shown.c_str());
       break;
     }
-    case ControlKind::Frame:
+    case ControlKind::kFrame:
       if (SDL_Texture* t = FrameTexture(c)) ImGui::Image(reinterpret_cast<ImTextureID>(t), size);
       break;
-    case ControlKind::Edit: {
+    case ControlKind::kEdit: {
       std::string utf8 = Cp932ToUtf8(c.text);
       // Room for the whole limit: a Shift-JIS byte takes at most three bytes in UTF-8.
       std::vector<char> buf(std::max<size_t>(size_t(c.limit), 1) * 3 + 4, '\0');
@@ -138,7 +138,7 @@ void DrawControl(Dialog* d, Control& c, ImVec2 origin) {
       if (ImGui::IsItemActivated()) Later([d, id] { SetFocusedControl(d, id); });
       break;
     }
-    case ControlKind::ListBox:
+    case ControlKind::kListBox:
       if (ImGui::BeginListBox("##list", size)) {
         for (size_t i = 0; i < c.items.size(); ++i) {
           ImGui::PushID(int(i));
@@ -155,7 +155,7 @@ void DrawControl(Dialog* d, Control& c, ImVec2 origin) {
         ImGui::EndListBox();
       }
       break;
-    case ControlKind::ComboBox: {
+    case ControlKind::kComboBox: {
       ImGui::SetNextItemWidth(size.x);
       std::string preview = c.selection >= 0 ? Cp932ToUtf8(c.items[size_t(c.selection)]) : std::string();
       if (ImGui::BeginCombo("##combo", preview.c_str())) {
@@ -170,7 +170,7 @@ void DrawControl(Dialog* d, Control& c, ImVec2 origin) {
       }
       break;
     }
-    case ControlKind::Trackbar: {
+    case ControlKind::kTrackbar: {
       int lo = std::min(c.min, c.max), hi = std::max(c.min, c.max);
       int v = c.pos;
       bool changed;
@@ -189,7 +189,7 @@ void DrawControl(Dialog* d, Control& c, ImVec2 origin) {
         Later([d, id] { ScrollTrackbar(d, id, kTbThumbPosition, TrackbarPos(d, id)); });
       break;
     }
-    case ControlKind::UpDown: {
+    case ControlKind::kUpDown: {
       ImVec2 half(size.x, size.y / 2);
       if (ImGui::ArrowButton("##up", ImGuiDir_Up)) Later([d, id] { SpinUpDown(d, id, 1); });
       ImGui::SetCursorScreenPos(ImVec2(pos.x, pos.y + half.y));

@@ -134,7 +134,7 @@ DisplayModeInfo SdlDesktopMode() {
   return ToMode(m);
 }
 
-bool SdlProbe(DxProbe probe) { return probe != DxProbe::LoadD3D8; }
+bool SdlProbe(DxProbe probe) { return probe != DxProbe::kLoadD3D8; }
 
 }  // namespace
 

@@ -23,8 +23,8 @@
 
 namespace {
 
-// Surfaces draw only with pixel operations installed; these record any draw that reaches
-// them instead of the blitter, which none should.
+// The surfaces take a recorder as their pixel operations: it records any draw that reaches them
+// instead of the blitter, which none should.
 class Blitter : public support::EngineTest {
  protected:
   support::RecordingPixelOps ops;

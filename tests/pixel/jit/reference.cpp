@@ -29,7 +29,7 @@ uint32_t Mix(uint32_t a, uint32_t b, int f) {
 }
 
 // A pixel whose alpha is 0 takes the colour of the one it is mixed with.
-void TakeColour(uint32_t& a, uint32_t& b) {
+void TakeColor(uint32_t& a, uint32_t& b) {
   const uint32_t a0 = a, b0 = b;
   if ((a0 >> 24) == 0) a = b0 & 0x00FFFFFF;
   if ((b0 >> 24) == 0) b = a0 & 0x00FFFFFF;
@@ -160,9 +160,9 @@ std::vector<uint32_t> Draw(const DibSurface& dst, const DibSurface& src, Rect d,
           const int x1 = mirrored ? x - 1 : x + 1, y1 = flipped ? y - 1 : y + 1;
           uint32_t p00 = sp, p01 = sample(x1, y), p10 = sample(x, y1), p11 = sample(x1, y1);
           const int fx = int(uint32_t(xs) >> 24), fy = int(uint32_t(ys) >> 24);
-          if (flags & 0x800) TakeColour(p00, p01), TakeColour(p10, p11);
+          if (flags & 0x800) TakeColor(p00, p01), TakeColor(p10, p11);
           uint32_t top = Mix(p00, p01, fx), bottom = Mix(p10, p11, fx);
-          if (flags & 0x800) TakeColour(top, bottom);
+          if (flags & 0x800) TakeColor(top, bottom);
           sp = Mix(top, bottom, fy);
         }
       }

@@ -50,7 +50,7 @@ TEST_F(CopyStretch, ClippedMirrorLosesTheSourcesRightEdge) {
   for (int x = 0; x < 4; ++x) EXPECT_EQ(Px(*dst, x, 0), Px(*src, 3 - x, 0)) << x;
 }
 
-TEST_F(CopyStretch, EightBitSourcesGoThroughTheirColourTable) {
+TEST_F(CopyStretch, EightBitSourcesGoThroughTheirColorTable) {
   auto grey = MakeSurface(8, 6, 2);
   for (int y = 0; y < 2; ++y)
     for (int x = 0; x < 6; ++x) SetByte(*grey, x, y, uint8_t(40 * x + y));

@@ -78,9 +78,9 @@ TEST_F(ColorEffects, AdjustHlsIdentityRounding) {
 
 TEST_F(ColorEffects, AdjustHlsHueAndChanges) {
   const uint32_t pixel = 0xFF000000u | Rgb(200, 100, 50);  // hue 20, lightness 125, saturation 153
-  auto with = [&](int32_t hue, int32_t sat, int32_t light, uint32_t colourise) {
+  auto with = [&](int32_t hue, int32_t sat, int32_t light, uint32_t colorise) {
     EffectParams p;
-    p.param[0] = uint32_t(hue), p.param[1] = uint32_t(sat), p.param[2] = uint32_t(light), p.param[3] = colourise;
+    p.param[0] = uint32_t(hue), p.param[1] = uint32_t(sat), p.param[2] = uint32_t(light), p.param[3] = colorise;
     return Apply(pixelops::AdjustHls32, pixel, p);
   };
   EXPECT_EQ(with(100, 0, 0, 0), 0xFF000000u | HlsToRgb(Hls(120, 125, 153)));

@@ -16,11 +16,14 @@
 #include "game/game_host.h"
 #include "game/game_screen.h"
 #include "game/game_state.h"
+#include "game/scene_records.h"
+#include "game/sound_commands.h"
 #include "platform/headless/audio_control.h"
 #include "platform/headless/headless.h"
 #include "platform/profile.h"
 #include "platform/sjis.h"
 #include "platform/window.h"
+#include "script/variables.h"
 #include "shell/app_state.h"
 #include "shell/frame_step.h"
 #include "shell/shell_hooks.h"
@@ -69,6 +72,10 @@ void ResetGameState() {
   SettingsChanged = 0;
   SetLoadSlot(0);
   ResetSystemData();
+  ClearSceneRecords();
+  for (std::string& name : SoundRecord) name.clear();
+  g_script_variables.RemoveAll();
+  ClearVariableSnapshot();
 }
 
 }  // namespace
