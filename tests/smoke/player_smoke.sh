@@ -8,6 +8,8 @@
 #   menu_keys      F10 and the arrows choose a draw speed, a mnemonic chooses 終了(&X)
 #   menu_mouse     a press on a title, pointing opens a submenu, a click chooses
 #   f12_tap        an F12 tap of 5 ms quits (three starts, three taps)
+#   full_screen    Alt+Return on a display without an 800 x 600 mode covers the screen with the
+#                  picture scaled, without a box, and comes back to the window
 # Usage: player_smoke.sh SCENARIO QUORAL SAFTOOL X11_DRIVE; prints "player smoke: done" when
 # all went as it should.
 set -u
@@ -131,6 +133,21 @@ case "$scenario" in
       "$drive" key F12 5
       expect_quit
     done
+    ;;
+  full_screen)
+    read -r w h sw sh < <("$drive" size QUORAL)
+    [[ "$w $h" == "800 620" ]] || fail "the window is ${w}x${h}"
+    "$drive" key Alt_L+Return
+    sleep 0.8
+    read -r w h sw sh < <("$drive" size QUORAL)
+    [[ "$w $h" == "$sw $sh" ]] || fail "full screen is ${w}x${h} on a ${sw}x${sh} screen"
+    "$drive" key Alt_L+Return
+    sleep 0.8
+    read -r w h sw sh < <("$drive" size QUORAL)
+    [[ "$w $h" == "800 620" ]] || fail "back in the window it is ${w}x${h}"
+    [[ $(boxes) -eq 0 ]] || fail "a box came"
+    kill -TERM "$pid"
+    expect_quit
     ;;
   *) fail "no scenario $scenario" ;;
 esac

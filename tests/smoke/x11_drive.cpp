@@ -8,8 +8,10 @@
 //                                        cpu_ms C" once its window shows a pixel that is not black
 //   x11_drive wait CLASS [MS]            waits for a mapped window of the class
 //   x11_drive focus CLASS                gives it the input focus
-//   x11_drive key KEYSYM [HOLD_MS]       presses and releases a key (20 ms by default)
+//   x11_drive key KEYSYM [HOLD_MS]       presses and releases a key (20 ms by default); a
+//                                        chord as Alt_L+Return holds the first ones meanwhile
 //   x11_drive keys KEYSYM...             presses them one after the other
+//   x11_drive size CLASS                 prints "W H" of the window, then of the screen
 //   x11_drive move CLASS X Y             moves the pointer to a point of the window
 //   x11_drive press CLASS X Y            presses and releases the left button there
 //   x11_drive down CLASS X Y / up CLASS X Y
@@ -127,10 +129,17 @@ void KeyDown(const char* name, bool down) {
   XFlush(g_display);
 }
 
-void Key(const char* name, int hold_ms) {
-  KeyDown(name, true);
+void Key(const std::string& chord, int hold_ms) {
+  std::vector<std::string> keys;
+  for (size_t at = 0; at <= chord.size();) {
+    size_t plus = chord.find('+', at);
+    if (plus == std::string::npos) plus = chord.size();
+    keys.push_back(chord.substr(at, plus - at));
+    at = plus + 1;
+  }
+  for (const std::string& k : keys) KeyDown(k.c_str(), true);
   Sleep(hold_ms);
-  KeyDown(name, false);
+  for (size_t i = keys.size(); i-- > 0;) KeyDown(keys[i].c_str(), false);
   XSync(g_display, False);
 }
 
@@ -266,6 +275,13 @@ int main(int argc, char** argv) {
     return 0;
   }
   ::Window w = Need(arg(2));
+  if (command == "size") {
+    int width = 0, height = 0;
+    WindowSize(w, &width, &height);
+    std::printf("%d %d %d %d\n", width, height, DisplayWidth(g_display, DefaultScreen(g_display)),
+                DisplayHeight(g_display, DefaultScreen(g_display)));
+    return 0;
+  }
   if (command == "focus") {
     XRaiseWindow(g_display, w);
     XSetInputFocus(g_display, w, RevertToParent, CurrentTime);

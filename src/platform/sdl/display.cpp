@@ -11,6 +11,7 @@
 #include "platform/display_ops.h"
 #include "platform/sdl/main_window.h"
 #include "platform/sdl/subsystems.h"
+#include "platform/sdl/x11_window.h"
 #include "platform/sjis.h"
 #include "platform/window_internal.h"
 
@@ -70,26 +71,49 @@ std::vector<DisplayModeInfo> SdlModes(int32_t driver) {
 
 DisplayResult SdlFault(DisplayCall, const DisplayModeInfo*) { return kDisplayOk; }
 
+// Without a window manager nobody acts on SDL's full-screen request: the window itself covers
+// the display, without a border, on top.
+bool CoverDisplay(SDL_Window* w, int32_t driver) {
+  SDL_Rect bounds;
+  if (SDL_GetDisplayBounds(driver, &bounds) != 0) return false;
+  SDL_SetWindowBordered(w, SDL_FALSE);
+  SDL_SetWindowPosition(w, bounds.x, bounds.y);
+  SDL_SetWindowSize(w, bounds.w, bounds.h);
+  SDL_RaiseWindow(w);
+  sdl::MainWindow().covering = true;
+  return true;
+}
+
 bool SdlEnter(Window* window, int32_t driver, const DisplayModeInfo& mode) {
   SDL_Window* w = SdlWindowOf(window);
   if (!w) return false;
+  bool managed = sdl::WindowManagerRuns(w);
+  bool done = false;
   int count = SDL_GetNumDisplayModes(driver);
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < count && !done; ++i) {
     SDL_DisplayMode m;
     if (SDL_GetDisplayMode(driver, i, &m) != 0) continue;
     DisplayModeInfo offered = ToMode(m);
     if (offered.width != mode.width || offered.height != mode.height || offered.bits != mode.bits) continue;
     if (mode.refresh != 0 && offered.refresh != mode.refresh) continue;
-    return SDL_SetWindowDisplayMode(w, &m) == 0 && SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN) == 0;
+    done = SDL_SetWindowDisplayMode(w, &m) == 0 && SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN) == 0 &&
+           (managed || CoverDisplay(w, driver));
+    if (!done) return false;
   }
   // The mode offered for a display without one of the client area's size.
-  if (mode.width == kClientWidth && mode.height == kClientHeight)
-    return SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
-  return false;
+  if (!done && mode.width == kClientWidth && mode.height == kClientHeight)
+    done = managed ? SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0 : CoverDisplay(w, driver);
+  sdl::MainWindow().full_screen = done;
+  return done;
 }
 
 void SdlLeave(Window* window) {
-  if (SDL_Window* w = SdlWindowOf(window)) SDL_SetWindowFullscreen(w, 0);
+  SDL_Window* w = SdlWindowOf(window);
+  if (!w) return;
+  sdl::MainWindowInfo& info = sdl::MainWindow();
+  SDL_SetWindowFullscreen(w, 0);
+  if (info.covering) SDL_SetWindowSize(w, kClientWidth, kClientHeight + info.client_top);
+  info.full_screen = info.covering = false;
 }
 
 void SdlApplyStyle(Window* window, uint32_t style, uint32_t) {
@@ -109,7 +133,7 @@ WindowRect SdlWindowRect(Window* window) {
 
 void SdlSetWindowRect(Window* window, const WindowRect& rect) {
   SDL_Window* w = SdlWindowOf(window);
-  if (!w || (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN)) return;
+  if (!w || sdl::MainWindow().full_screen) return;
   int top = 0, left = 0, bottom = 0, right = 0;
   if (SDL_GetWindowBordersSize(w, &top, &left, &bottom, &right) != 0) top = left = 0;
   SDL_SetWindowPosition(w, rect.left + left, rect.top + top);

@@ -22,6 +22,8 @@ struct MainWindowInfo {
   // full screen.
   float scale = 1.0f;
   int offset_x = 0, offset_y = 0;
+  bool full_screen = false;  // in full screen (the display piece says)
+  bool covering = false;     // and there by covering the display itself, with no window manager to ask
 };
 
 // The one main window's info (empty until the window piece creates the window).

@@ -40,10 +40,7 @@ SdlWindowing& S() {
   return s;
 }
 
-bool FullScreen() {
-  SDL_Window* w = MainWindow().window;
-  return w && (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) != 0;
-}
+bool FullScreen() { return MainWindow().full_screen; }
 
 bool BarShown() { return S().main && S().main->menu; }
 
@@ -234,7 +231,11 @@ void HandleEvent(const SDL_Event& e, bool& redraw) {
   switch (e.type) {
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_CLOSE: PostMessage(w, kWmClose, 0, 0); break;
+        case SDL_WINDOWEVENT_CLOSE:
+          // Alt+F4 taken by a window manager: the Alt released after it opens no menu.
+          S().menu_key = SDLK_UNKNOWN;
+          PostMessage(w, kWmClose, 0, 0);
+          break;
         case SDL_WINDOWEVENT_FOCUS_GAINED: PostActivation(true); break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           S().menu_key = SDLK_UNKNOWN;
