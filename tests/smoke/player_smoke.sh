@@ -5,16 +5,19 @@
 #   quit_question  the close box asks once: its text is in the font with no fallback glyph and
 #                  the box matches its golden picture; Escape and Enter answer No, and Yes
 #                  (reached by the arrows) quits with the orderly exit code
+#   term_in_box    SIGTERM while the question is open ends the program as the orderly quit does
 #   menu_keys      F10 and the arrows choose a draw speed, a mnemonic chooses 終了(&X)
 #   menu_mouse     a press on a title, pointing opens a submenu, a click chooses
 #   f12_tap        an F12 tap of 5 ms quits (three starts, three taps)
 #   full_screen    Alt+Return on a display without an 800 x 600 mode covers the screen with the
 #                  picture scaled, without a box, and comes back to the window
+# Every scenario also checks the window's name and that the sound library says nothing on
+# stderr (the machine's own audio output is used: none under CI, so the game plays silent).
 # Usage: player_smoke.sh SCENARIO QUORAL SAFTOOL X11_DRIVE; prints "player smoke: done" when
 # all went as it should.
 set -u
 scenario=$1 program=$2 saftool=$3 drive=$4
-unset QUORAL_AUTO_ANSWER
+unset QUORAL_AUTO_ANSWER SDL_AUDIODRIVER
 game=$(mktemp -d)
 pid=
 trap '[[ -n "$pid" ]] && kill -9 "$pid" 2>/dev/null; rm -rf "$game"' EXIT
@@ -75,6 +78,7 @@ still_running() {
 }
 
 start
+[[ "$("$drive" name QUORAL)" == "翠風物語" ]] || fail "the window's name is '$("$drive" name QUORAL)'"
 case "$scenario" in
   quit_question)
     "$drive" close QUORAL
@@ -95,6 +99,14 @@ case "$scenario" in
     wait_box 3
     "$drive" keys Left Return
     expect_quit
+    ;;
+  term_in_box)
+    "$drive" close QUORAL
+    wait_box 1
+    kill -TERM "$pid"
+    expect_quit
+    [[ $(boxes) -eq 1 ]] || fail "asked again"
+    grep -q '^SkipFrame=' "$game/quoral.ini" || fail "the settings were not written"
     ;;
   menu_keys)
     # システム > 描画速度 > ２倍速
@@ -152,4 +164,5 @@ case "$scenario" in
   *) fail "no scenario $scenario" ;;
 esac
 grep -q 'Exception Error' "$game/out.txt" && fail "an exception"
+grep -q '^ALSA lib' "$game/out.txt" && fail "the sound library spoke on stderr"
 echo "player smoke: done"

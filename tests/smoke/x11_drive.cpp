@@ -12,6 +12,7 @@
 //                                        chord as Alt_L+Return holds the first ones meanwhile
 //   x11_drive keys KEYSYM...             presses them one after the other
 //   x11_drive size CLASS                 prints "W H" of the window, then of the screen
+//   x11_drive name CLASS                 prints the window's legacy name (WM_NAME) as UTF-8
 //   x11_drive move CLASS X Y             moves the pointer to a point of the window
 //   x11_drive press CLASS X Y            presses and releases the left button there
 //   x11_drive down CLASS X Y / up CLASS X Y
@@ -281,6 +282,17 @@ int main(int argc, char** argv) {
     std::printf("%d %d %d %d\n", width, height, DisplayWidth(g_display, DefaultScreen(g_display)),
                 DisplayHeight(g_display, DefaultScreen(g_display)));
     return 0;
+  }
+  if (command == "name") {
+    XTextProperty property;
+    char** list = nullptr;
+    int count = 0;
+    if (!XGetWMName(g_display, w, &property)) return 1;
+    if (Xutf8TextPropertyToTextList(g_display, &property, &list, &count) == Success && count > 0)
+      std::printf("%s\n", list[0]);
+    if (list) XFreeStringList(list);
+    XFree(property.value);
+    return count > 0 ? 0 : 1;
   }
   if (command == "focus") {
     XRaiseWindow(g_display, w);
