@@ -261,8 +261,8 @@ void NeedDialogTexts(Gui& gui, const std::vector<Dialog*>& dialogs) {
   }
 }
 
-void DrawDialogs(const std::vector<Dialog*>& dialogs) {
-  for (size_t i = 0; i < dialogs.size(); ++i) DrawDialog(dialogs[i], i + 1 == dialogs.size());
+void DrawDialogs(const std::vector<Dialog*>& dialogs, bool innermost_takes_input) {
+  for (size_t i = 0; i < dialogs.size(); ++i) DrawDialog(dialogs[i], innermost_takes_input && i + 1 == dialogs.size());
   DrawListWindows();
 }
 
@@ -296,6 +296,7 @@ void RunDialogView(Dialog* d) {
   }
   dialogs.push_back(d);
   ModalLoop loop;
+  loop.takes_dialog_input = true;
   loop.event = [d](const SDL_Event& e, int, int) {
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) Later([d] { CloseDialogBox(d); });
     if (e.type == SDL_KEYDOWN) {

@@ -12,8 +12,9 @@ class Gui;
 
 // The texts of the open dialogs and list windows join the font (before a frame).
 void NeedDialogTexts(Gui& gui, const std::vector<Dialog*>& dialogs);
-// Draws the open dialogs (the innermost takes input) and the list windows, inside a frame.
-void DrawDialogs(const std::vector<Dialog*>& dialogs);
+// Draws the open dialogs (the innermost takes input when asked) and the list windows, inside
+// a frame.
+void DrawDialogs(const std::vector<Dialog*>& dialogs, bool innermost_takes_input);
 // The owner-painted frames' textures of the frame just shown go.
 void ReleaseFrameTextures();
 // Runs a dialog over the main window until it ends.

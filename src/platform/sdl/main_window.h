@@ -44,8 +44,10 @@ WParam VirtualKeyOf(SDL_Keycode key);
 // (mouse coordinates mapped to the surface in x and y; the GUI has been fed it) answers how
 // many frames to draw after it. prepare runs before each frame, draw inside it (after the
 // bar and the dialogs), after_frame once it is shown. The loop ends when done says so, and
-// give_way ends it when the program is asked to end.
+// give_way ends it when the program is asked to end. The innermost open dialog takes input
+// only while the innermost loop is a dialog's.
 struct ModalLoop {
+  bool takes_dialog_input = false;
   std::function<int(const SDL_Event& event, int x, int y)> event;
   std::function<void()> prepare = [] {};
   std::function<void()> draw = [] {};

@@ -251,6 +251,7 @@ int InOwnWindow(MessageBoxModel& model, const std::string& caption, const std::s
     }
     ImGui::SetCurrentContext(previous);
     SDL_DestroyRenderer(renderer);
+    ForgetInputTaps();
   }
   if (window) SDL_DestroyWindow(window);
   QuitSubsystem(SDL_INIT_VIDEO);
@@ -265,9 +266,7 @@ int RunMessageBox(Window* owner, std::string_view text_cp932, std::string_view c
   std::string caption = Cp932ToUtf8(caption_cp932), text = Lines(text_cp932);
   // An owned box, and one with no owner while the game's window is up, sit over that window.
   bool over_main = MainGui() && (owner == nullptr || IsWindow(owner));
-  int answer = over_main ? InMainWindow(model, caption, text, style) : InOwnWindow(model, caption, text, style);
-  ForgetInputTaps();
-  return answer;
+  return over_main ? InMainWindow(model, caption, text, style) : InOwnWindow(model, caption, text, style);
 }
 
 }  // namespace plat::sdl

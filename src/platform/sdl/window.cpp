@@ -28,9 +28,9 @@ struct SdlWindowing {
   Window* main = nullptr;
   std::optional<Gui> gui;
   SDL_Texture* client = nullptr;
-  SDL_Texture* canvas = nullptr;                       // the surface, drawn first when it is scaled to the window
-  std::vector<const std::function<void()>*> overlays;  // the modal loops' own drawing, innermost last
-  std::optional<MenuTracker> menu;                     // while the menu bar is worked
+  SDL_Texture* canvas = nullptr;         // the surface, drawn first when it is scaled to the window
+  std::vector<const ModalLoop*> modals;  // the modal loops running, innermost last
+  std::optional<MenuTracker> menu;       // while the menu bar is worked
   // Alt or F10 while it is down with nothing pressed since: its release gives the bar the keys.
   SDL_Keycode menu_key = SDLK_UNKNOWN;
 };
@@ -113,8 +113,9 @@ void Render() {
   NeedDialogTexts(gui, OpenDialogs());
   gui.BeginFrame(SurfaceWidth(), SurfaceHeight());
   if (BarShown()) DrawMenuBar(S().menu ? *S().menu : *idle_bar);
-  DrawDialogs(OpenDialogs());
-  for (const std::function<void()>* overlay : S().overlays) (*overlay)();
+  // A box over a dialog has the input; the dialog under it takes none.
+  DrawDialogs(OpenDialogs(), S().modals.empty() || S().modals.back()->takes_dialog_input);
+  for (const ModalLoop* modal : S().modals) modal->draw();
   gui.EndFrame();
 
   if (scaled) {
@@ -368,7 +369,7 @@ void SdlDestroyMain(Window*) {
   info = {};
   S().main = nullptr;
   S().client = S().canvas = nullptr;
-  S().overlays.clear();
+  S().modals.clear();
   S().menu.reset();
   S().menu_key = SDLK_UNKNOWN;
 }
@@ -408,7 +409,7 @@ Gui* MainGui() { return S().gui ? &*S().gui : nullptr; }
 
 bool RunModalLoop(const ModalLoop& loop) {
   if (!S().gui) return false;
-  S().overlays.push_back(&loop.draw);
+  S().modals.push_back(&loop);
   int frames = 1;
   while (!loop.done()) {
     if (TerminationRequested()) {
@@ -434,7 +435,7 @@ bool RunModalLoop(const ModalLoop& loop) {
       frames = std::max(frames, loop.event(e, x, y));
     } while (!loop.done() && SDL_PollEvent(&e));
   }
-  S().overlays.pop_back();
+  S().modals.pop_back();
   ForgetInputTaps();
   Render();
   return true;
