@@ -125,12 +125,8 @@ int32_t ArchiveReader::FindEntry(const ArchiveEntry* directory, int32_t count, s
   // _splitpath: a drive "X:" is dropped; the key is what follows the last separator.
   if (path.size() >= 2 && path[1] == ':') path.remove_prefix(2);
   size_t key_start = 0;
-  for (size_t i = 0; i < path.size(); ++i) {
-    if (plat::IsSjisLead(uint8_t(path[i])) && i + 1 < path.size())
-      ++i;
-    else if (IsSeparator(path[i]))
-      key_start = i + 1;
-  }
+  for (size_t i = 0, bytes; (bytes = plat::SjisCharLength(path, i)) != 0; i += bytes)
+    if (bytes == 1 && IsSeparator(path[i])) key_start = i + 1;
   std::string_view folders = path.substr(0, key_start);
   std::string_view key = path.substr(key_start);
 
@@ -139,12 +135,8 @@ int32_t ArchiveReader::FindEntry(const ArchiveEntry* directory, int32_t count, s
   int64_t n = directory[0].unpacked_size;
   if (first + n > count) return -1;
   size_t component_start = 0;
-  for (size_t i = 0; i < folders.size(); ++i) {
-    if (plat::IsSjisLead(uint8_t(folders[i])) && i + 1 < folders.size()) {
-      ++i;
-      continue;
-    }
-    if (!IsSeparator(folders[i])) continue;
+  for (size_t i = 0, bytes; (bytes = plat::SjisCharLength(folders, i)) != 0; i += bytes) {
+    if (bytes != 1 || !IsSeparator(folders[i])) continue;
     std::string_view component = folders.substr(component_start, i - component_start);
     component_start = i + 1;
     int64_t found = -1;

@@ -12,9 +12,11 @@
 #include "base/ref_counted.h"
 #include "platform/files.h"
 
-// An open file with its own file pointer: what a source hands out as its file handle.
+// An open file with its own file pointer: what a source hands out as its file handle. The
+// file itself is shared: a byte stream keeps it and reads it at its own offsets, never through
+// this file pointer, so the sound thread and the main thread never share a position.
 struct SourceFile {
-  std::unique_ptr<plat::ReadFile> file;
+  std::shared_ptr<plat::ReadFile> file;
   uint64_t position = 0;
 
   uint64_t Size() const { return file->Size(); }

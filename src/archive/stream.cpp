@@ -2,6 +2,9 @@
 #include "archive/stream.h"
 
 #include <algorithm>
+#include <string>
+
+#include "base/runtime.h"
 
 int32_t Stream::QueryInterface(uint32_t, void**) { return 1; }
 
@@ -63,28 +66,34 @@ int32_t ArchiveStream::Open(std::string_view name) {
   if (size == 0) return 0;
   // A packed entry can only be decoded whole; streaming it would hand out packed bytes.
   if (source_->GetEntryUnpackedSize() != 0) {
+    std::string shown(name);
+    DebugPrintf("ArchiveStream::Open: '%s' is stored packed and cannot be streamed.\n", shown.c_str());
     SourceCloseEntry(source_);
     return 0;
   }
+  SourceFile* handle = SourceGetHandle(source_);
+  if (!handle) {
+    SourceCloseEntry(source_);
+    return 0;
+  }
+  file_ = handle->file;
   entry_size_ = size;
   base_ = position_ = int64_t(SourceTell(source_));
+  SourceCloseEntry(source_);  // the stream keeps the file; the source is free for others
   return 1;
 }
 
 int32_t ArchiveStream::Close() {
-  if (entry_size_) SourceCloseEntry(source_);
+  file_.reset();
   entry_size_ = 0;
   return 1;
 }
 
 uint32_t ArchiveStream::Read(void* buffer, uint32_t n) {
   int64_t rel = position_ - base_;
-  if (entry_size_ == 0 || rel < 0 || uint64_t(rel) >= entry_size_) return 0;
-  SourceFile* file = SourceGetHandle(source_);
-  if (!file) return 0;
+  if (!file_ || rel < 0 || uint64_t(rel) >= entry_size_) return 0;
   uint64_t k = std::min<uint64_t>(n, entry_size_ - uint64_t(rel));
-  file->position = uint64_t(position_);
-  size_t got = file->Read(buffer, size_t(k));
+  size_t got = file_->ReadAt(uint64_t(position_), buffer, size_t(k));
   position_ += int64_t(got);
   return uint32_t(got);
 }

@@ -1,5 +1,11 @@
 // Byte streams that sound decoding reads piece by piece: a plain file (FileStream) or one
 // raw entry of a resource source (ArchiveStream).
+//
+// Threads: a stream is opened on the main thread, then read, sought and released on the sound
+// thread while the main thread goes on using the same source (every voice is looked up with
+// SourceExists first). So an ArchiveStream touches the source only in Open, on the main
+// thread: it keeps the entry's file and reads it with positioned reads at its own offsets,
+// never through the source's file pointer or current entry.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +46,7 @@ class FileStream final : public Stream {
 
 // Reads one raw entry at its own position, so several streams can share one archive file.
 // It holds a reference to a shared archive; over a folder it owns a private folder source.
+// The entry's file stays readable while the stream is open, even if the archive is closed.
 class ArchiveStream final : public Stream {
  public:
   explicit ArchiveStream(Source* source);
@@ -53,6 +60,7 @@ class ArchiveStream final : public Stream {
 
  private:
   Source* source_;
+  std::shared_ptr<plat::ReadFile> file_;  // the open entry's file
   uint64_t entry_size_ = 0;
   int64_t position_ = 0;  // absolute offset in the source's file of the next byte
   int64_t base_ = 0;      // absolute offset of the entry's first byte

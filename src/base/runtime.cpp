@@ -71,11 +71,8 @@ SplitPath Split(std::string_view path) {
   }
   size_t dir_end = 0;  // one past the last separator
   size_t last_dot = std::string_view::npos;
-  for (size_t i = 0; i < path.size(); ++i) {
-    if (plat::IsSjisLead(uint8_t(path[i])) && i + 1 < path.size()) {
-      ++i;
-      continue;
-    }
+  for (size_t i = 0, n; (n = plat::SjisCharLength(path, i)) != 0; i += n) {
+    if (n == 2) continue;
     if (IsSeparator(path[i])) {
       dir_end = i + 1;
       last_dot = std::string_view::npos;
@@ -96,9 +93,9 @@ SplitPath Split(std::string_view path) {
 bool EndsWithSeparator(std::string_view dir) {
   if (dir.empty()) return false;
   size_t i = 0, last_start = 0;
-  while (i < dir.size()) {  // find where the last character starts
+  while (size_t n = plat::SjisCharLength(dir, i)) {  // find where the last character starts
     last_start = i;
-    i += (plat::IsSjisLead(uint8_t(dir[i])) && i + 1 < dir.size()) ? 2 : 1;
+    i += n;
   }
   return dir.size() - last_start == 1 && IsSeparator(dir[last_start]);
 }

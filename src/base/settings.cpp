@@ -61,6 +61,44 @@ uint8_t ReadNonNegativeByte(std::string_view path, const char* key, const char* 
 
 const char* Flag(int v) { return v ? "1" : "0"; }
 
+// The settings as the last read left them, before anyone changed them.
+GameSettings g_game_settings_read;
+ProcessSettings g_settings_read;
+
+// Every key except "Options" with the text it is written back as; with providers, the values
+// the higher layers hold now take the place of the stored ones.
+std::vector<plat::ProfileEntry> Entries(const GameSettings& gs, const ProcessSettings& s, bool providers) {
+  const SettingsProviders& p = g_settings_providers;
+  auto num = [](int32_t v) { return std::to_string(v); };
+  bool full_screen = providers && p.display_full_screen ? p.display_full_screen() : gs.FullScreen != 0;
+  int32_t wait = providers && p.message_wait_index ? p.message_wait_index() : s.MessageWait;
+  int32_t skip = providers && p.message_skip_index ? p.message_skip_index() : s.MessageSkip;
+  std::string color =
+      num(gs.BaseColor[0]) + "," + num(gs.BaseColor[1]) + "," + num(gs.BaseColor[2]) + "," + num(gs.BaseColor[3]);
+  return {
+      {"FullScreen", Flag(full_screen)},
+      {"DisplaySpeed", Flag(gs.DisplaySpeed)},
+      {"TextSkip1", Flag(gs.TextSkip1)},
+      {"TextSkip2", Flag(gs.TextSkip2)},
+      {"BaseColor", color},
+      {"FontName", std::string(gs.FontName, strnlen(gs.FontName, sizeof gs.FontName - 1))},
+      {"EnableVoice", num(gs.EnableVoice)},
+      {"EnableBgm", num(gs.EnableBgm)},
+      {"EnableSe", num(gs.EnableSe)},
+      {"MainVolume", num(gs.MainVolume)},
+      {"BgmVolume", num(gs.BgmVolume)},
+      {"VoiceVolume", num(gs.VoiceVolume)},
+      {"SeVolume", num(gs.SeVolume)},
+      {"SkipFrame", num(s.SkipFrame)},
+      {"RefreshRate", num(s.RefreshRate)},
+      {"SoundFreq", num(s.SoundFreq)},
+      {"SoundPriority", num(s.SoundPriority)},
+      {"StreamSize", num(s.StreamSize)},
+      {"MessageWait", num(wait)},
+      {"MessageSkip", num(skip)},
+  };
+}
+
 }  // namespace
 
 int32_t ClassicAtoi(std::string_view text) {
@@ -110,41 +148,19 @@ void ReadSettingsFile(std::string_view path, std::string& command_line) {
 
   std::string options = plat::GetProfileString(path, kSection, "Options", "", 255);
   if (!options.empty()) command_line += " " + options;
+  g_game_settings_read = gs;
+  g_settings_read = s;
 }
 
 bool WriteSettingsFile(std::string_view path) {
-  const GameSettings& gs = g_game_settings;
-  const ProcessSettings& s = g_settings;
-  const SettingsProviders& p = g_settings_providers;
-  auto num = [](int32_t v) { return std::to_string(v); };
-  bool full_screen = p.display_full_screen ? p.display_full_screen() : gs.FullScreen != 0;
-  int32_t wait = p.message_wait_index ? p.message_wait_index() : s.MessageWait;
-  int32_t skip = p.message_skip_index ? p.message_skip_index() : s.MessageSkip;
-  std::string color =
-      num(gs.BaseColor[0]) + "," + num(gs.BaseColor[1]) + "," + num(gs.BaseColor[2]) + "," + num(gs.BaseColor[3]);
-  const std::vector<plat::ProfileEntry> entries = {
-      {"FullScreen", Flag(full_screen)},
-      {"DisplaySpeed", Flag(gs.DisplaySpeed)},
-      {"TextSkip1", Flag(gs.TextSkip1)},
-      {"TextSkip2", Flag(gs.TextSkip2)},
-      {"BaseColor", color},
-      {"FontName", std::string(gs.FontName, strnlen(gs.FontName, sizeof gs.FontName - 1))},
-      {"EnableVoice", num(gs.EnableVoice)},
-      {"EnableBgm", num(gs.EnableBgm)},
-      {"EnableSe", num(gs.EnableSe)},
-      {"MainVolume", num(gs.MainVolume)},
-      {"BgmVolume", num(gs.BgmVolume)},
-      {"VoiceVolume", num(gs.VoiceVolume)},
-      {"SeVolume", num(gs.SeVolume)},
-      {"SkipFrame", num(s.SkipFrame)},
-      {"RefreshRate", num(s.RefreshRate)},
-      {"SoundFreq", num(s.SoundFreq)},
-      {"SoundPriority", num(s.SoundPriority)},
-      {"StreamSize", num(s.StreamSize)},
-      {"MessageWait", num(wait)},
-      {"MessageSkip", num(skip)},
-  };
-  return plat::WriteProfileStrings(path, kSection, entries);
+  return plat::WriteProfileStrings(path, kSection, Entries(g_game_settings, g_settings, true));
+}
+
+bool SettingsChangedSinceRead() {
+  std::vector<plat::ProfileEntry> now = Entries(g_game_settings, g_settings, true);
+  std::vector<plat::ProfileEntry> read = Entries(g_game_settings_read, g_settings_read, false);
+  return !std::equal(now.begin(), now.end(), read.begin(), read.end(),
+                     [](const plat::ProfileEntry& a, const plat::ProfileEntry& b) { return a.value == b.value; });
 }
 
 int32_t MessageWaitForUse() { return std::clamp(g_settings.MessageWait, 0, 3); }

@@ -59,6 +59,9 @@ void ReadSettingsFile(std::string_view path, std::string& command_line);
 // Writes every key except "Options" back, in order, in one atomic replacement of the file;
 // false when the file could not be written.
 bool WriteSettingsFile(std::string_view path);
+// Whether the write-back would now write anything other than what the last read gave: the
+// player has changed a setting since.
+bool SettingsChangedSinceRead();
 
 // atoi as a classic run-time library does it: leading white space, an optional sign, then
 // digits accumulated modulo 2^32 (an overflowing number wraps, never undefined behaviour).

@@ -80,9 +80,11 @@ std::optional<DibPicture> ParsePicture(const uint8_t* data, size_t size, uint64_
   DibPicture p;
   p.header = ReadHeader(r);
   if (!r.ok() || !HeaderUsable(p.header)) return std::nullopt;
-  uint64_t colors = header_offset + p.header.size;
+  // Masks inside the header end with it; any other entries follow it.
+  const bool inside = plat::DibMasksInHeader(p.header);
+  uint64_t colors = header_offset + (inside ? plat::kHeaderMasksOffset : p.header.size);
   p.color_count = ColorEntries(p.header);
-  uint64_t table_end = colors + uint64_t(p.color_count) * 4;
+  uint64_t table_end = inside ? header_offset + p.header.size : colors + uint64_t(p.color_count) * 4;
   if (pixel_offset == 0 || pixel_offset < table_end) pixel_offset = table_end;
   uint64_t need = uint64_t(p.row_size()) * uint64_t(p.rows());
   if (table_end > size || pixel_offset > size || need > size - pixel_offset) return std::nullopt;
@@ -105,9 +107,11 @@ std::optional<DibPicture> MemoryPicture(const plat::BitmapInfoHeader* info, cons
   if (!info || !HeaderUsable(*info)) return std::nullopt;
   DibPicture p;
   p.header = *info;
-  p.colors = reinterpret_cast<const uint8_t*>(info) + info->size;
+  const auto* header = reinterpret_cast<const uint8_t*>(info);
+  const bool inside = plat::DibMasksInHeader(*info);
+  p.colors = header + (inside ? plat::kHeaderMasksOffset : info->size);
   p.color_count = ColorEntries(*info);
-  p.pixels = pixels ? pixels : p.colors + 4 * p.color_count;
+  p.pixels = pixels ? pixels : inside ? header + info->size : p.colors + 4 * p.color_count;
   return p;
 }
 

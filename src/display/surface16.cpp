@@ -98,7 +98,9 @@ int32_t Surface16::Blt(int32_t x, int32_t y, Surface16* source, const Rect* sour
   Rect wanted = source_rect ? *source_rect : source->bounds;
   Rect src = IntersectRects(wanted, source->bounds);
   if (RectIsEmpty(src)) return 1;
-  int64_t place_x = int64_t(x) + (src.left - wanted.left), place_y = int64_t(y) + (src.top - wanted.top);
+  // Edges may lie anywhere in the 32-bit range: their differences are taken in 64 bits.
+  int64_t place_x = int64_t(x) + (int64_t(src.left) - wanted.left);
+  int64_t place_y = int64_t(y) + (int64_t(src.top) - wanted.top);
   if (place_x < INT32_MIN || place_x > INT32_MAX || place_y < INT32_MIN || place_y > INT32_MAX) return 1;
   Rect placed{int32_t(place_x), int32_t(place_y), 0, 0};
   placed.right = int32_t(std::clamp<int64_t>(place_x + (src.right - src.left), INT32_MIN, INT32_MAX));
@@ -106,7 +108,8 @@ int32_t Surface16::Blt(int32_t x, int32_t y, Surface16* source, const Rect* sour
   Rect dest = IntersectRects(placed, bounds);
   if (clip_rect) dest = IntersectRects(dest, *clip_rect);
   if (RectIsEmpty(dest)) return 1;
-  int32_t sx = src.left + (dest.left - placed.left), sy = src.top + (dest.top - placed.top);
+  int32_t sx = int32_t(src.left + (int64_t(dest.left) - placed.left));
+  int32_t sy = int32_t(src.top + (int64_t(dest.top) - placed.top));
   uint32_t width = uint32_t(dest.right - dest.left), height = uint32_t(dest.bottom - dest.top);
 
   if (p.flags & InvertMask) {

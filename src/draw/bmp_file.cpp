@@ -86,17 +86,32 @@ plat::Bitmap* CreateBitmapFromBmp(uint8_t* image, size_t size, bool as_dib_secti
 
 const uint8_t* GetDibBits(const uint8_t* image, size_t size) {
   if (!image) return nullptr;
+  // Leading file headers are skipped; the last one's pixel offset (from its own start) places
+  // the rows of a file image, which may leave a gap after the colour entries.
   size_t at = 0;
-  while (size - at >= kFileHeaderSize && image[at] == 'B' && image[at + 1] == 'M') at += kFileHeaderSize;
+  uint64_t file_offset = 0;
+  bool file = false;
+  while (size - at >= kFileHeaderSize && image[at] == 'B' && image[at + 1] == 'M') {
+    plat::ByteReader r(image + at, kFileHeaderSize);
+    r.Skip(10);
+    file_offset = at + uint64_t(r.U32());
+    file = true;
+    at += kFileHeaderSize;
+  }
   if (size - at < sizeof(BitmapInfoHeader)) return nullptr;
   BitmapInfoHeader info;
   std::memcpy(&info, image + at, sizeof info);
+  if (info.size < sizeof(BitmapInfoHeader) || info.size > size - at) return nullptr;
+  // The colour entries as a view counts them: masks only when they follow the header.
   uint64_t count = 0;
   if (info.bit_count == 1 || info.bit_count == 4 || info.bit_count == 8)
     count = info.clr_used ? info.clr_used : uint64_t(1) << info.bit_count;
-  else if (info.bit_count != 16 && info.bit_count != 24 && info.bit_count != 32)
+  else if (info.bit_count == 16 || info.bit_count == 32)
+    count = uint64_t(info.clr_used) + (info.compression == plat::kBiBitfields && !plat::DibMasksInHeader(info) ? 3 : 0);
+  else if (info.bit_count != 24)
     count = info.clr_used;
-  uint64_t offset = at + sizeof(BitmapInfoHeader) + 4 * count;
-  if (offset > size) return nullptr;
+  const uint64_t table_end = at + uint64_t(info.size) + 4 * count;
+  const uint64_t offset = file ? file_offset : table_end;
+  if (offset < table_end || offset > size) return nullptr;
   return image + offset;
 }

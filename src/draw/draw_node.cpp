@@ -2,6 +2,7 @@
 #include "draw/draw_node.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "draw/tiled_present.h"
 
@@ -17,6 +18,9 @@ Rect Offset(const Rect& r, int32_t dx, int32_t dy) {
   return {Sat(int64_t(r.left) + dx), Sat(int64_t(r.top) + dy), Sat(int64_t(r.right) + dx), Sat(int64_t(r.bottom) + dy)};
 }
 
+// Each walk over a child array marks the children it visits with a number of its own.
+uint64_t g_child_walks = 0;
+
 }  // namespace
 
 DrawNode::DrawNode(DrawNode* parent) {
@@ -26,7 +30,33 @@ DrawNode::DrawNode(DrawNode* parent) {
   }
 }
 
+class DrawNode::Walking {
+ public:
+  explicit Walking(DrawNode* node) : node_(node) { ++node_->walking_; }
+  ~Walking() { --node_->walking_; }
+  Walking(const Walking&) = delete;
+  Walking& operator=(const Walking&) = delete;
+
+ private:
+  DrawNode* node_;
+};
+
+template <typename Visit>
+void DrawNode::ForEachChild(DrawNode* node, Visit visit) {
+  const uint64_t walk = ++g_child_walks;
+  const std::vector<DrawNode*>& kids = node->children_;
+  for (size_t i = 0; i < kids.size(); ++i) {
+    DrawNode* child = kids[i];
+    if (child->walk_mark_ == walk) continue;  // visited already, and moved since
+    child->walk_mark_ = walk;
+    visit(child);
+    // A hook changed the array: look through it again from the start for children not yet visited.
+    if (i >= kids.size() || kids[i] != child) i = size_t(-1);
+  }
+}
+
 DrawNode::~DrawNode() {
+  assert(walking_ == 0 && "a drawing node deleted while the tree walk is inside it");
   while (!children_.empty()) {
     DrawNode* child = children_.back();
     if (child->owned_by_parent_) {
@@ -197,6 +227,7 @@ int32_t DrawNode::UpdateDirty(DirtyTileMap* map, int32_t not_forced) {
 
 int32_t DrawNode::UpdateDirtyAt(DrawNode* node, DirtyTileMap* map, int32_t x, int32_t y, Rect clip,
                                 int32_t not_forced) {
+  Walking walking(node);
   int32_t result = 0;
   if (not_forced) node->OnUpdate();
   if (node->change_) CollectAll(node, 0, 0);
@@ -236,11 +267,12 @@ int32_t DrawNode::UpdateDirtyAt(DrawNode* node, DirtyTileMap* map, int32_t x, in
     clip = node->last_shown_;
   }
   SortChildren(node, 1);
-  for (DrawNode* c : node->children_) result |= UpdateDirtyAt(c, map, x, y, clip, not_forced);
+  ForEachChild(node, [&](DrawNode* c) { result |= UpdateDirtyAt(c, map, x, y, clip, not_forced); });
   return result;
 }
 
 void DrawNode::DrawTree(DrawNode* node, DibSurface* surface, Point p, Point pos, const Rect& clip) {
+  Walking walking(node);
   const bool root = node->parent_ == nullptr;
   Point base = pos;
   if (!root) {
@@ -269,8 +301,7 @@ void DrawNode::DrawTree(DrawNode* node, DibSurface* surface, Point p, Point pos,
       child_clip = Offset(visible, dx, dy);
       child_p = {Sat(int64_t(p.x) + child_clip.left - clip.left), Sat(int64_t(p.y) + child_clip.top - clip.top)};
     }
-    if (r)
-      for (DrawNode* ch : node->children_) DrawTree(ch, surface, child_p, child_pos, child_clip);
+    if (r) ForEachChild(node, [&](DrawNode* ch) { DrawTree(ch, surface, child_p, child_pos, child_clip); });
     surface->SetOrigin(ox, oy);
     surface->SetClip(&surface_clip);
     node->DrawAfterChildren(surface, &visible);
@@ -281,7 +312,7 @@ void DrawNode::DrawTree(DrawNode* node, DibSurface* surface, Point p, Point pos,
   } else if (node->clip_children_) {
     return;
   }
-  for (DrawNode* ch : node->children_) DrawTree(ch, surface, p, child_pos, clip);
+  ForEachChild(node, [&](DrawNode* ch) { DrawTree(ch, surface, p, child_pos, clip); });
 }
 
 void DrawNode::RenderInto(DibSurface* surface, int32_t x, int32_t y, const Rect* rect) {

@@ -41,6 +41,12 @@ class DrawNode {
   virtual DrawNode* SetParent(DrawNode* parent);
   // Hooks: called on every node the dirty pass visits when the render is not forced, and once
   // after an invalidated node's area has been reported.
+  //
+  // The hooks (these two, Draw and DrawAfterChildren) may change the tree while it is walked:
+  // add, remove, reorder and delete nodes. The walk still visits every child once that is in
+  // the array when it gets there, and what changed is drawn in full from the next frame on.
+  // Only the nodes the walk is inside (the one whose hook runs and its ancestors) must stay:
+  // deleting one of them is refused with an assertion.
   virtual void OnUpdate();
   virtual void OnInvalidated();
   // Draws the node's visible content (content coordinates; the surface's origin and clip are
@@ -92,6 +98,12 @@ class DrawNode {
 
  private:
   static int32_t UpdateDirtyAt(DrawNode* node, DirtyTileMap* map, int32_t x, int32_t y, Rect clip, int32_t not_forced);
+  // Calls visit on each child in order while the hooks may change the array (see OnUpdate).
+  template <typename Visit>
+  static void ForEachChild(DrawNode* node, Visit visit);
+
+  // Marks a node as one the walk is inside for as long as the mark lives.
+  class Walking;
 
   DrawNode* parent_ = nullptr;
   Rect content_;
@@ -108,6 +120,8 @@ class DrawNode {
   uint32_t change_ = 0;
   std::vector<DrawNode*> children_;
   bool owned_by_parent_ = true;
+  int32_t walking_ = 0;     // walks inside this node now
+  uint64_t walk_mark_ = 0;  // the last walk over its parent's children that visited it
 };
 
 // A rectangle of a source surface (not owned), drawn with a parameter block.

@@ -46,12 +46,14 @@ DibBlock DecodePNG(const uint8_t* bytes, size_t size);
 DibBlock LoadPNGFromSource(Source* source, std::string_view name);
 DibBlock LoadTiffToDib(const uint8_t* bytes, size_t size);
 
-// BMP file images (a 14-byte "BM" file header and a 40-byte info header). Each returns null
-// when the image is too short or its header does not describe what it holds.
+// BMP file images (a 14-byte "BM" file header and an info header of 40 bytes or more; with
+// BI_BITFIELDS the masks follow a 40-byte header and lie inside a larger one). Each returns
+// null when the image is too short or its header does not describe what it holds.
 // Reads the info header (it lies at offset 14, not aligned for direct access, so a copy goes to
 // info_out) and writes the image's size field (stride x height) into the image itself.
 bool GetBmpInfo(uint8_t* image, size_t size, BitmapInfoHeader* info_out, uint32_t* offset_out, uint32_t* stride_out);
 // A DIB section (as_dib_section) or a device-dependent bitmap with the image's pixels.
 plat::Bitmap* CreateBitmapFromBmp(uint8_t* image, size_t size, bool as_dib_section);
-// The pixel rows of a BMP file image or of a packed DIB.
+// The pixel rows of a BMP file image (at its file header's pixel offset) or of a packed DIB
+// (after the header, the masks that follow it and the colour entries).
 const uint8_t* GetDibBits(const uint8_t* image, size_t size);

@@ -1,6 +1,8 @@
 // TIFF pictures from memory through libtiff, into packed bottom-up DIBs. 8-bit grey, palette,
 // RGB and RGBA strips are copied as they are stored; every other layout goes through
-// libtiff's RGBA reader into a 32-bit DIB.
+// libtiff's RGBA reader into a 32-bit DIB. Both ways give the same pixels: the picture turned
+// the right way up by its Orientation tag, and alpha as the file stores it (an unassociated
+// alpha stays straight).
 #include <tiffio.h>
 #include <tmmintrin.h>
 
@@ -8,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "draw/picture_decoders.h"
 #include "platform/gdi.h"
@@ -141,9 +144,22 @@ void CopyRow(uint8_t* d, const uint8_t* s, uint32_t width, uint16_t spp) {
   }
 }
 
-// 8-bit samples, 1, 3 or 4 per pixel, in strips: copied row by row.
+// The pixels of a row in the opposite order.
+void MirrorRow(uint8_t* row, uint32_t width, uint16_t spp) {
+  for (uint32_t a = 0, b = width - 1; a < b; ++a, --b)
+    for (uint16_t k = 0; k < spp; ++k) std::swap(row[size_t(a) * spp + k], row[size_t(b) * spp + k]);
+}
+
+// 8-bit samples, 1, 3 or 4 per pixel, in strips: copied row by row, placed as the Orientation
+// tag says. Like libtiff's RGBA reader, the transposed orientations (5 to 8) are read as their
+// untransposed pairs (1 to 4).
 uint8_t* ReadStrips(TIFF* tif, uint32_t width, uint32_t height, uint16_t spp, uint16_t photometric, uint64_t scan,
                     size_t* size_out) {
+  uint16_t orientation = ORIENTATION_TOPLEFT;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
+  const uint16_t pair = orientation > 4 ? uint16_t(orientation - 4) : orientation;
+  const bool from_bottom = pair == ORIENTATION_BOTRIGHT || pair == ORIENTATION_BOTLEFT;
+  const bool mirrored = pair == ORIENTATION_TOPRIGHT || pair == ORIENTATION_BOTRIGHT;
   const int bit_count = 8 * spp;
   const uint32_t colors = spp == 1 ? 256 : 0;
   uint32_t rps = 0;
@@ -192,8 +208,10 @@ uint8_t* ReadStrips(TIFF* tif, uint32_t width, uint32_t height, uint16_t spp, ui
     // A short strip leaves no stale bytes of the previous one behind.
     if (uint64_t(got) < n * scan) std::memset(strip + got, 0, size_t(n * scan - uint64_t(got)));
     for (uint64_t i = 0; i < n; ++i) {
-      uint8_t* row = bits + (height - 1 - (r + i)) * stride;
+      // A bottom-up DIB: a picture stored from its top has its first row last.
+      uint8_t* row = bits + (from_bottom ? r + i : height - 1 - (r + i)) * stride;
       CopyRow(row, strip + i * scan, width, spp);
+      if (mirrored) MirrorRow(row, width, spp);
       std::memset(row + scan, 0, size_t(stride - scan));
     }
   }
@@ -211,7 +229,21 @@ uint8_t* ReadRgba(TIFF* tif, uint32_t width, uint32_t height, size_t* size_out) 
   uint8_t* block = NewDib(width, height, 32, 0, size_out);
   if (!block) return nullptr;
   auto* raster = reinterpret_cast<uint32_t*>(block + 40);
-  if (!TIFFReadRGBAImageOriented(tif, width, height, raster, ORIENTATION_BOTLEFT, 0)) {
+  TIFFRGBAImage image;
+  if (!TIFFRGBAImageBegin(&image, tif, 0, message)) {
+    TIFFErrorExtR(tif, "LoadTiffToDib", "%s", message);
+    std::free(block);
+    return nullptr;
+  }
+  // The reader premultiplies unassociated alpha through this table (value = table[alpha * 256
+  // + sample]); as the identity it leaves the samples straight, as the strip copy does.
+  if (image.UaToAa)
+    for (uint32_t alpha = 0; alpha < 256; ++alpha)
+      for (uint32_t v = 0; v < 256; ++v) image.UaToAa[alpha << 8 | v] = uint8_t(v);
+  image.req_orientation = ORIENTATION_BOTLEFT;
+  const int read = TIFFRGBAImageGet(&image, raster, width, height);
+  TIFFRGBAImageEnd(&image);
+  if (!read) {
     std::free(block);
     return nullptr;
   }

@@ -20,15 +20,20 @@ int32_t Clamp(int64_t v, int32_t lo, int32_t hi) { return int32_t(std::clamp<int
 
 DirtyTileMap::DirtyTileMap(DrawRoot* owner, int32_t width, int32_t height, int32_t tile_width, int32_t tile_height)
     : owner_(owner) {
-  width_ = std::max(width, 0);
-  height_ = std::max(height, 0);
+  width_ = std::clamp(width, 0, kMaxPresentedSide);
+  height_ = std::clamp(height, 0, kMaxPresentedSide);
   x_shift_ = TileShift(tile_width);
   x_mask_ = (1 << x_shift_) - 1;
   y_shift_ = TileShift(tile_height);
   y_mask_ = (1 << y_shift_) - 1;
   columns_ = int32_t((int64_t(width_) + x_mask_) >> x_shift_);
   rows_ = int32_t((int64_t(height_) + y_mask_) >> y_shift_);
-  count_ = columns_ * rows_;
+  // Tiles far smaller than the strip's could still make too many: the map then covers fewer rows.
+  if (columns_ > 0 && int64_t(columns_) * rows_ > kMaxTiles) {
+    rows_ = int32_t(std::max<int64_t>(1, kMaxTiles / columns_));
+    height_ = int32_t(std::min<int64_t>(height_, int64_t(rows_) << y_shift_));
+  }
+  count_ = int64_t(columns_) * rows_;
   tiles_.assign(size_t(count_), 1);
 }
 
@@ -115,7 +120,8 @@ int32_t DrawRoot::Render(int32_t strip_width, int32_t strip_height, RenderContex
     // Without tiles: the whole content in blocks the size of the strip (whole tiles).
     const int64_t bw = std::max<int64_t>((int64_t(strip_width) + tile_width_ - 1) / tile_width_, 1) * tile_width_;
     const int64_t bh = std::max<int64_t>((int64_t(strip_height) + tile_height_ - 1) / tile_height_, 1) * tile_height_;
-    const int64_t w = int64_t(content().right) - content().left, h = int64_t(content().bottom) - content().top;
+    const int64_t w = std::min<int64_t>(int64_t(content().right) - content().left, kMaxPresentedSide);
+    const int64_t h = std::min<int64_t>(int64_t(content().bottom) - content().top, kMaxPresentedSide);
     for (int64_t y = 0; y < h; y += bh) {
       for (int64_t x = 0; x < w; x += bw) {
         Rect r{int32_t(x), int32_t(y), int32_t(std::min(x + bw, w)), int32_t(std::min(y + bh, h))};
@@ -139,7 +145,8 @@ void DrawRoot::SetTileMode(int32_t on) {
 }
 
 void DrawRoot::RebuildTileMap(int32_t force) {
-  const int64_t w = int64_t(content().right) - content().left, h = int64_t(content().bottom) - content().top;
+  const int64_t w = std::min<int64_t>(int64_t(content().right) - content().left, kMaxPresentedSide);
+  const int64_t h = std::min<int64_t>(int64_t(content().bottom) - content().top, kMaxPresentedSide);
   if (!force && map_ && map_->width() == w && map_->height() == h) {
     map_->MarkAll();
     return;

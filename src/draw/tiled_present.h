@@ -22,9 +22,17 @@ struct RenderContext {
 
 class DrawRoot;
 
-// One byte per tile (1 = dirty), all dirty at creation.
+// The largest width and height, in pixels, that a root presents: a root whose rectangle is
+// larger (a script can make it so) is presented only up to there, so that the tile map and the
+// blocks drawn without it stay of a bounded size.
+constexpr int32_t kMaxPresentedSide = 16384;
+
+// One byte per tile (1 = dirty), all dirty at creation. It covers at most kMaxPresentedSide
+// pixels in either direction, and at most kMaxTiles tiles.
 class DirtyTileMap {
  public:
+  static constexpr int64_t kMaxTiles = int64_t(1) << 22;
+
   DirtyTileMap(DrawRoot* owner, int32_t width, int32_t height, int32_t tile_width, int32_t tile_height);
   virtual ~DirtyTileMap();
   DirtyTileMap(const DirtyTileMap&) = delete;
@@ -46,7 +54,7 @@ class DirtyTileMap {
  private:
   int32_t columns_ = 0, rows_ = 0;
   int32_t width_ = 0, height_ = 0;
-  int32_t count_ = 0;
+  int64_t count_ = 0;
   int32_t x_shift_ = 0, x_mask_ = 0;
   int32_t y_shift_ = 0, y_mask_ = 0;
   std::vector<uint8_t> tiles_;

@@ -249,7 +249,13 @@ int32_t App::Run(const char*, int32_t) {
   }
   FreeAllACTLayers();
   DestroyRootNode();
-  WriteSettingsFile(settings_path);
+  if (!WriteSettingsFile(settings_path)) {
+    // A file over the size cap, a folder in its place, a value with a line break: the player's
+    // changes are lost, and the player is told so.
+    DebugPrintf("WriteSettingsFile: cannot write '%s'.\n", settings_path.c_str());
+    if (SettingsChangedSinceRead())
+      ErrorBox(nullptr, SJIS(u8"設定ファイルに書き込めませんでした。変更した設定は保存されません。"));
+  }
   set_display(nullptr);
   DeleteDisplayDevice();
   ShutdownSound();

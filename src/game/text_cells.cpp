@@ -21,19 +21,18 @@ std::string_view NameField(const char (&field)[N]) {
 // stand. Stops when the sink is full (Put returns false); returns false then.
 template <class Sink>
 bool Walk(Sink& sink, std::string_view text, bool expand) {
-  for (size_t i = 0; i < text.size(); ++i) {
+  for (size_t i = 0, n; (n = plat::SjisTextCharLength(text, i)) != 0; i += n) {
     const uint8_t b = uint8_t(text[i]);
-    if (plat::IsSjisLead(b)) {
-      if (i + 1 >= text.size()) return true;  // no trail byte: the text ends here
+    if (n == 2) {
       if (!sink.Put(uint32_t(b) << 8 | uint8_t(text[i + 1]))) return false;
-      ++i;
       continue;
     }
+    if (plat::IsSjisLead(b)) return true;  // no trail byte: the text ends here
     if (expand && b == '#' && i + 1 < text.size() && (text[i + 1] == '1' || text[i + 1] == '2')) {
       const std::string_view name =
           text[i + 1] == '1' ? NameField(g_global_save.family_name) : NameField(g_global_save.given_name);
       if (!Walk(sink, name, false)) return false;
-      ++i;
+      n = 2;
       continue;
     }
     if (!sink.Put(b)) return false;

@@ -45,11 +45,8 @@ struct Masks {
 };
 
 Masks MasksOf(const DibView& v) {
-  if (v.info()->compression == plat::kBiBitfields && v.color_count() >= 3) {
-    uint32_t m[3];
-    std::memcpy(m, v.colors(), sizeof m);
-    return {Analyse(m[0]), Analyse(m[1]), Analyse(m[2])};
-  }
+  uint32_t m[3];
+  if (v.Masks(m)) return {Analyse(m[0]), Analyse(m[1]), Analyse(m[2])};
   return {Analyse(0x7C00), Analyse(0x03E0), Analyse(0x001F)};
 }
 

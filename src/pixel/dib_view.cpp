@@ -1,6 +1,8 @@
 // Attaching a view to a DIB in memory, with every size checked against what is there.
 #include "pixel/dib_view.h"
 
+#include <cstring>
+
 namespace {
 
 bool DepthOk(int bits) { return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32; }
@@ -25,7 +27,8 @@ int DibView::Attach(const BitmapInfoHeader* bmi, size_t info_bytes, const void* 
     if (count > full) return 0;
   } else if (depth == 16 || depth == 32) {
     if (bmi->clr_used > 256) return 0;
-    count = uint64_t(bmi->clr_used) + (bmi->compression == plat::kBiBitfields ? 3 : 0);
+    const bool masks_follow = bmi->compression == plat::kBiBitfields && !plat::DibMasksInHeader(*bmi);
+    count = uint64_t(bmi->clr_used) + (masks_follow ? 3 : 0);
   } else if (bmi->compression != plat::kBiRgb) {
     return 0;  // 24-bit pictures have no masks
   }
@@ -55,6 +58,14 @@ int DibView::Attach(const BitmapInfoHeader* bmi, size_t info_bytes, const void* 
     row_step_ = -int32_t(stride);
   }
   return 1;
+}
+
+bool DibView::Masks(uint32_t out[3]) const {
+  if (!info_ || info_->compression != plat::kBiBitfields) return false;
+  const auto* header = reinterpret_cast<const uint8_t*>(info_);
+  std::memcpy(out, plat::DibMasksInHeader(*info_) ? header + plat::kHeaderMasksOffset : header + info_->size,
+              3 * sizeof(uint32_t));
+  return true;
 }
 
 const RgbQuad* DibView::colors() const {

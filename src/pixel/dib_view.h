@@ -21,6 +21,7 @@ class DibView {
   virtual ~DibView() = default;
 
   // Views the DIB whose header (with colour table or masks) lies in info_bytes bytes at bmi.
+  // Headers of 40 bytes or more are read; the masks lie inside a header of 52 bytes or more.
   // bits null: the pixels follow the colour entries inside the same block; otherwise bits_bytes
   // bytes are available at bits. Returns 0 and changes nothing for an unsupported header, a
   // size that is zero or huge, a colour count beyond the depth, or a table or rows that do not
@@ -43,6 +44,9 @@ class DibView {
   int bit_count() const { return info_ ? info_->bit_count : 0; }
   // The colour entries (or masks), read at the header's own size.
   const RgbQuad* colors() const;
+  // The red, green and blue masks of a BI_BITFIELDS DIB, inside its header or after it; false
+  // for any other DIB.
+  bool Masks(uint32_t out[3]) const;
   uint8_t* Row(int32_t y) const { return top_row_ + int64_t(y) * row_step_; }
 
  private:

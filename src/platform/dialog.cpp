@@ -12,11 +12,6 @@ namespace {
 
 std::string Text(const char8_t* utf8) { return utf8 ? Utf8ToCp932(std::u8string_view(utf8)) : std::string(); }
 
-// Bytes of the next Shift-JIS character at text[i].
-size_t CharBytes(std::string_view text, size_t i) {
-  return (IsSjisLead(uint8_t(text[i])) && i + 1 < text.size()) ? 2 : 1;
-}
-
 void Notify(Dialog* d, const Control& c, uint32_t code) {
   SendToDialog(d, kWmCommand, MakeWParam(uint32_t(c.id), code), LParam(c.id));
 }
@@ -178,8 +173,27 @@ void SetFocusedControl(Dialog* d, int32_t id) {
   if (d && (id == 0 || FindControl(d, id))) MoveFocus(d, id);
 }
 
+void SetControlFont(Dialog* d, int32_t id, FontHandle* font) {
+  if (Control* c = FindControl(d, id)) c->font = font;
+}
+FontHandle* ControlFont(Dialog* d, int32_t id) {
+  Control* c = FindControl(d, id);
+  return c ? c->font : nullptr;
+}
+
 void SetEditLimit(Dialog* d, int32_t id, int32_t bytes) {
   if (Control* c = FindControl(d, id)) c->limit = bytes > 0 ? bytes : 30000;
+}
+
+bool EditTakesCharacter(Dialog* d, int32_t id, std::string_view utf8_char) {
+  Control* c = FindControl(d, id);
+  if (!c || c->kind != ControlKind::kEdit || utf8_char.empty()) return false;
+  std::string cp932 = Utf8ToCp932(utf8_char);
+  // The conversion marks what it cannot convert with '?'.
+  if (cp932.find('?') != std::string::npos && utf8_char.find('?') == std::string_view::npos) return false;
+  bool digit = cp932.size() == 1 && cp932[0] >= '0' && cp932[0] <= '9';
+  if ((c->style & kCtlNumber) && !digit) return false;
+  return c->text.size() + cp932.size() <= size_t(c->limit);
 }
 
 int32_t AddListString(Dialog* d, int32_t id, std::string_view text) {
@@ -291,7 +305,7 @@ size_t TypeIntoEdit(Dialog* d, int32_t id, std::string_view text) {
   MoveFocus(d, id);
   size_t taken = 0;
   for (size_t i = 0; i < text.size();) {
-    size_t n = CharBytes(text, i);
+    size_t n = SjisTextCharLength(text, i);
     c = FindControl(d, id);
     if (!c || d->ended) break;
     bool digit = n == 1 && text[i] >= '0' && text[i] <= '9';

@@ -209,7 +209,8 @@ Bitmap* CreateDibSection(const BitmapInfoHeader* info, void** bits_out) {
   b->header = *info;
   b->header.size = 40;
   size_t n = ColorCount(*info);
-  const auto* table = reinterpret_cast<const uint8_t*>(info) + info->size;
+  const auto* table =
+      reinterpret_cast<const uint8_t*>(info) + (DibMasksInHeader(*info) ? kHeaderMasksOffset : info->size);
   b->colors.resize(n);
   if (n) std::memcpy(b->colors.data(), table, n * sizeof(RgbQuad));
   b->dib_section = true;
@@ -232,7 +233,9 @@ Bitmap* CreateBitmapFromDib(const BitmapInfoHeader* info, const void* bits, size
   size_t n = ColorCount(*info);
   if (info->bit_count <= 8 && info->clr_used == 0) n = size_t(1) << info->bit_count;
   std::vector<RgbQuad> colors(n);
-  if (n) std::memcpy(colors.data(), reinterpret_cast<const uint8_t*>(info) + info->size, n * sizeof(RgbQuad));
+  const auto* table =
+      reinterpret_cast<const uint8_t*>(info) + (DibMasksInHeader(*info) ? kHeaderMasksOffset : info->size);
+  if (n) std::memcpy(colors.data(), table, n * sizeof(RgbQuad));
   const auto* src = static_cast<const uint8_t*>(bits);
   for (int32_t y = 0; y < h; ++y) {
     const uint8_t* srow = src + uint64_t(info->height < 0 ? y : h - 1 - y) * sstride;

@@ -36,6 +36,11 @@ struct RgbQuad {
 constexpr uint32_t kBiRgb = 0;
 constexpr uint32_t kBiBitfields = 3;
 
+// The red, green and blue masks of a BI_BITFIELDS DIB lie inside a header of 52 bytes or more
+// (the V2 to V5 headers, at byte 40), and follow a 40-byte header as three colour entries.
+constexpr uint32_t kHeaderMasksOffset = 40;
+constexpr bool DibMasksInHeader(const BitmapInfoHeader& h) { return h.compression == kBiBitfields && h.size >= 52; }
+
 // Largest DIB section the stand-in makes (pixel bytes).
 constexpr uint64_t kMaxDibBytes = uint64_t(1) << 28;
 

@@ -46,10 +46,9 @@ char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c
 // ASCII letters compare without case; the two bytes of a Shift-JIS character compare exactly.
 bool NamesEqual(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (IsSjisLead(uint8_t(a[i])) && i + 1 < a.size()) {
+  for (size_t i = 0, n; (n = SjisTextCharLength(a, i)) != 0; i += n) {
+    if (n == 2) {
       if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
-      ++i;
     } else if (FoldAscii(a[i]) != FoldAscii(b[i])) {
       return false;
     }
@@ -74,10 +73,8 @@ Parsed ParseLine(std::span<const uint8_t> text, const Line& line) {
   if (body.front() == '[') {
     body.remove_prefix(1);
     size_t close = body.size();
-    for (size_t i = 0; i < body.size(); ++i) {
-      if (IsSjisLead(uint8_t(body[i])) && i + 1 < body.size()) {
-        ++i;
-      } else if (body[i] == ']') {
+    for (size_t i = 0, n; (n = SjisTextCharLength(body, i)) != 0; i += n) {
+      if (n == 1 && body[i] == ']') {
         close = i;
         break;
       }

@@ -41,8 +41,7 @@ std::string Utf8ToCp932(std::string_view utf8) { return Convert(utf8, "CP932", "
 
 size_t SjisPrefixLength(std::string_view text, size_t max_bytes) {
   size_t i = 0;
-  while (i < text.size()) {
-    size_t width = (IsSjisLead(uint8_t(text[i])) && i + 1 < text.size()) ? 2 : 1;
+  while (size_t width = SjisTextCharLength(text, i)) {
     if (i + width > max_bytes) break;
     i += width;
   }

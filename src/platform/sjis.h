@@ -12,6 +12,27 @@ namespace plat {
 // A lead byte of a double-byte Shift-JIS character.
 constexpr bool IsSjisLead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
+// A byte that can be the second byte of a double-byte character: 0x40-0x7E or 0x80-0xFC.
+// '\' (0x5C) can be one; NUL, '/', '.' and ':' never are.
+constexpr bool IsSjisTrail(uint8_t b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
+
+// The bytes of the character at text[pos] in a name or a path: 2 for a lead byte followed by
+// a byte that can follow it, else 1; 0 at the end. A lead byte before a '/', a NUL or the end
+// stands alone, so it can never hide a separator. Every path check and path conversion
+// walks names with this.
+constexpr size_t SjisCharLength(std::string_view text, size_t pos) {
+  if (pos >= text.size()) return 0;
+  return IsSjisLead(uint8_t(text[pos])) && pos + 1 < text.size() && IsSjisTrail(uint8_t(text[pos + 1])) ? 2 : 1;
+}
+
+// The bytes of the character at text[pos] as the engine's text code pairs them (text drawing,
+// message lines, text cells, the backlog, cutting and limits): a lead byte takes whatever byte
+// follows it, except a NUL, and never a byte past the end; 0 at the end.
+constexpr size_t SjisTextCharLength(std::string_view text, size_t pos) {
+  if (pos >= text.size()) return 0;
+  return IsSjisLead(uint8_t(text[pos])) && pos + 1 < text.size() && text[pos + 1] != '\0' ? 2 : 1;
+}
+
 // Conversions through iconv's CP932. Bytes that do not convert become '?' (so a damaged
 // name still shows); the result is never longer than needed.
 std::string Cp932ToUtf8(std::string_view cp932);

@@ -220,13 +220,9 @@ struct Painter {
 
 size_t NextSjisChar(std::string_view text, size_t pos, uint16_t* ch) {
   if (pos >= text.size() || text[pos] == 0) return 0;
-  const uint8_t lead = uint8_t(text[pos]);
-  if (IsSjisLead(lead) && pos + 1 < text.size() && text[pos + 1] != 0) {
-    *ch = uint16_t(lead << 8 | uint8_t(text[pos + 1]));
-    return 2;
-  }
-  *ch = lead;
-  return 1;
+  const size_t n = SjisTextCharLength(text, pos);
+  *ch = n == 2 ? uint16_t(uint8_t(text[pos]) << 8 | uint8_t(text[pos + 1])) : uint8_t(text[pos]);
+  return n;
 }
 
 uint32_t SjisToCodePoint(uint16_t ch) {

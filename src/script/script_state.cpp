@@ -69,7 +69,7 @@ void ReleaseExp(ScriptExp* exp) {
 
 // ---- nodes ----
 
-ScriptState::ScriptState(ScriptStateGroup* group) : line(uint16_t(group->lex.line)), group_(group) {}
+ScriptState::ScriptState(ScriptStateGroup* group) : line(group->lex.line), group_(group) {}
 
 ScriptState::~ScriptState() {
   while (args) {

@@ -116,7 +116,7 @@ class ScriptState : public ListNode {
   ScriptState* prev_state() const { return static_cast<ScriptState*>(prev()); }
   ScriptStateGroup* group() const { return group_; }
 
-  uint16_t line = 0;
+  int32_t line = 0;  // the lexer's line when the node was made
   uint8_t type = 0;
   uint8_t op = 0;    // '=', '<' or '>' for PJP; '=', '+' or '-' for PST; else 0
   int32_t page = 0;  // page breaks only: 1, 2, 3 ... in source order

@@ -3,8 +3,10 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 
 #include "base/runtime.h"
+#include "platform/call_log.h"
 #include "platform/thread.h"
 #include "platform/time.h"
 #include "sound/midi_player.h"
@@ -78,6 +80,10 @@ plat::AudioDevice* SoundAudioDevice() { return Device().device.get(); }
 int32_t InitSound(plat::Window* window, const SoundConfig& config) {
   SoundDevice& d = Device();
   SoundThreadControl& control = Control();
+  // A second set-up first ends the running sound: its thread would otherwise run forever, and
+  // the channels' sources would be dropped unreleased.
+  ShutdownSound();
+  for (SoundChannel& c : d.channels) ReleaseSoundChannel(&c);
   ClearWaveSlots();
   for (int i = 0; i < kSoundChannelCount; ++i) {
     d.channels[i] = SoundChannel{};
@@ -156,6 +162,7 @@ SoundChannel* GetSoundChannel(int32_t channel) { return ValidChannel(channel) ? 
 
 int32_t StopSoundChannel(int32_t channel) {
   if (!ValidChannel(channel)) return 0;
+  plat::LogCall("sound", "stop " + std::to_string(channel));
   SoundLock lock;
   SoundChannel& c = Device().channels[channel];
   if (c.buffer && (c.flags & kChannelPlaying)) {
@@ -188,10 +195,12 @@ int32_t SetSoundChannelVolume(int32_t channel, int32_t attenuation) {
   SoundChannel& c = Device().channels[channel];
   if (!c.buffer) return 0;
   c.buffer->SetVolume(attenuation);
+  plat::LogCall("sound", "volume " + std::to_string(channel) + " " + std::to_string(attenuation));
   return 1;
 }
 
 void SetMasterVolume(int32_t attenuation) {
+  plat::LogCall("sound", "master " + std::to_string(attenuation));
   if (Device().device) Device().device->SetMasterVolume(attenuation);
 }
 

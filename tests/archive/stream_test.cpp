@@ -2,9 +2,11 @@
 #include "archive/stream.h"
 
 #include <memory>
+#include <thread>
 
 #include "archive/source.h"
 #include "platform/files.h"
+#include "platform/headless/headless.h"
 #include "support/archive_builder.h"
 #include "support/harness.h"
 
@@ -108,8 +110,35 @@ TEST_F(StreamTest, AStreamKeepsItsArchiveAlive) {
   ASSERT_EQ(s->Open("se/b.ogg"), 1);
   own->Release();  // the stream's reference keeps it open
   EXPECT_EQ(ReadText(s.get(), 10), b_.substr(0, 10));
-  own->Close();  // a closed archive reads nothing, and nothing breaks
-  EXPECT_EQ(ReadText(s.get(), 10), "");
+  own->Close();  // the open stream keeps its entry's file, and nothing breaks
+  EXPECT_EQ(ReadText(s.get(), 10), b_.substr(10, 10));
+  EXPECT_EQ(s->Open("se/a.ogg"), 0);  // but nothing more opens through a closed archive
+}
+
+TEST_F(StreamTest, AStreamIsReadAndReleasedOnAnotherThreadWhileTheArchiveIsInUse) {
+  // As the sound thread reads a voice while the main thread looks up the next one.
+  Stream* s = NewArchiveStream(archive_);
+  ASSERT_EQ(s->Open("se/b.ogg"), 1);
+  std::string got;
+  std::thread sound([&] {
+    for (int i = 0; i < 50; ++i) got += ReadText(s, 100);
+    s->Release();
+  });
+  for (int i = 0; i < 200; ++i) {
+    EXPECT_TRUE(SourceExists(archive_, "se/a.ogg"));
+    uint32_t size = 0;
+    delete[] SourceLoadFile(archive_, "se/packed.ogg", {}, &size);
+    EXPECT_EQ(size, a_.size());
+  }
+  sound.join();
+  EXPECT_EQ(got, b_);
+}
+
+TEST_F(StreamTest, APackedEntryAskedForAsAStreamIsNamedInTheDebugOutput) {
+  StreamPtr s(NewArchiveStream(archive_));
+  plat::headless::TakeDebugOutput();
+  EXPECT_EQ(s->Open("se/packed.ogg"), 0);
+  EXPECT_NE(plat::headless::TakeDebugOutput().find("'se/packed.ogg' is stored packed"), std::string::npos);
 }
 
 TEST_F(StreamTest, FolderStreamsUseAPrivateFolderSource) {

@@ -95,6 +95,9 @@ TEST_F(Runtime, MergePathFollowsSplitPathRules) {
       {"ab:c", nullptr, nullptr, nullptr, nullptr, "ab:c"},  // ':' not second: no drive
       {"dir\\" + hyou + ".txt", nullptr, nullptr, nullptr, ".dat", "dir\\" + hyou + ".dat"},
       {hyou + "a.txt", nullptr, "", nullptr, nullptr, hyou + "a.txt"},  // no folder in 表a
+      // A lead byte before a separator stands alone: the separator still ends the folder.
+      {"save\x95\\..\\f.dat", nullptr, nullptr, "g", nullptr, "save\x95\\..\\g.dat"},
+      {"d\x95/f.dat", nullptr, nullptr, "g", nullptr, "d\x95/g.dat"},
   };
   for (const Case& c : cases) EXPECT_EQ(MergePath(c.path, c.drive, c.dir, c.fname, c.ext), c.expected) << c.path;
 }

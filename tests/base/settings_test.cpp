@@ -300,6 +300,37 @@ TEST_F(Settings, WriteBackGivesTheDocumentedFormsAndKeepsTheRest) {
   EXPECT_EQ(ReadBack(path()), expected("1", "3", "4"));
 }
 
+TEST_F(Settings, AChangeIsWhatTheWriteBackWouldWriteDifferentlyFromTheRead) {
+  Write(path(), "[QUORAL]\r\nFullScreen=2\r\nMainVolume=300\r\nMessageWait=9\r\n");
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool changed;
+  } cases[] = {
+      {"nothing", [] {}, false},
+      {"the read values given again by the providers",
+       [] {
+         g_settings_providers.display_full_screen = [] { return false; };
+         g_settings_providers.message_wait_index = [] { return int32_t(9); };
+       },
+       false},
+      {"a volume", [] { g_game_settings.MainVolume = 45; }, true},
+      {"the font", [] { g_game_settings.FontName[0] = 'X'; }, true},
+      {"the draw speed", [] { g_settings.SkipFrame = 16; }, true},
+      {"the display, through its provider", [] { g_settings_providers.display_full_screen = [] { return true; }; },
+       true},
+      {"the message speed, through its provider",
+       [] { g_settings_providers.message_wait_index = [] { return int32_t(1); }; }, true},
+  };
+  for (const Case& c : cases) {
+    ResetGlobals();
+    std::string line = "prog";
+    ReadSettingsFile(path(), line);
+    c.change();
+    EXPECT_EQ(SettingsChangedSinceRead(), c.changed) << c.what;
+  }
+}
+
 TEST_F(Settings, TheFirstWriteCreatesTheFileInKeyOrder) {
   std::string line;
   ReadSettingsFile(path(), line);

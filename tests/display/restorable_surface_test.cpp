@@ -263,6 +263,24 @@ TEST_F(RestorableTest, SixteenBitFieldsPicturesUseTheirMasks) {
   plat::ReleaseSurface(s);
 }
 
+TEST_F(RestorableTest, BitfieldBmpsFindTheirMasksInsideALargeHeaderAndTheirRowsAtTheirOffset) {
+  Open(32);
+  const uint32_t masks[4] = {0xF800, 0x07E0, 0x001F, 0};
+  for (uint32_t header : {40u, 108u, 124u}) {
+    for (uint32_t gap : {0u, 6u}) {
+      std::vector<uint8_t> bmp = support::EncodeBitfieldsBmp(2, 1, 16, header, masks, {0x00, 0xF8, 0xE0, 0x07}, gap);
+      plat::DisplaySurface* s = CreateSurfaceFromBmp(object, bmp.data(), bmp.size(), 0);
+      ASSERT_NE(s, nullptr) << header << " " << gap;
+      std::vector<uint8_t> row = Row(s, 0, 8);
+      uint32_t words[2];
+      std::memcpy(words, row.data(), 8);
+      EXPECT_EQ(words[0] & 0xFFFFFF, 0xFF0000u) << header << " " << gap;
+      EXPECT_EQ(words[1] & 0xFFFFFF, 0x00FF00u) << header << " " << gap;
+      plat::ReleaseSurface(s);
+    }
+  }
+}
+
 TEST_F(RestorableTest, ALockThatIsStillDrawingIsAskedAgainAndOtherFailuresCopyNothing) {
   Open(32);
   Dib d = MakeDib(2, 1, 24);

@@ -172,6 +172,17 @@ TEST_P(Surface16Test, TheClipAndTheSourceRectangleCutTheBlit) {
   EXPECT_EQ(dst2->dirty, (Rect{4, 6, 6, 8}));
   EXPECT_EQ(At(*dst2, 4, 6), 0x0003);
   EXPECT_EQ(At(*dst2, 5, 7), 0x0104);
+
+  // Edges at the ends of the 32-bit range: the source's top-left pixel still lands where the
+  // placement puts it.
+  SurfacePtr dst3 = MakeSurface(8, 8);
+  Rect far{INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+  EXPECT_EQ(dst3->Blt(INT32_MIN + 2, INT32_MIN + 1, src.get(), &far, nullptr, nullptr), 1);
+  EXPECT_EQ(dst3->dirty, (Rect{2, 1, 6, 5}));
+  EXPECT_EQ(At(*dst3, 2, 1), 0x0001);
+  EXPECT_EQ(At(*dst3, 5, 4), 0x0304);
+  EXPECT_EQ(dst3->Blt(INT32_MAX, INT32_MAX, src.get(), &far, nullptr, nullptr), 1);  // far off: nothing
+  EXPECT_EQ(dst3->dirty, (Rect{2, 1, 6, 5}));
 }
 
 TEST_P(Surface16Test, MissingParametersAreAllZeroAndTheCallersBlockStaysAsItWas) {

@@ -325,6 +325,56 @@ TEST_F(Decoders, OtherTiffLayoutsGoThroughTheRgbaReader) {
   EXPECT_EQ(Pixel32(dib, 0, 0), 0xFF8040FFu);
 }
 
+// One 3 x 2 RGBA picture with unassociated alpha, stored in strips, in tiles and in planes, in
+// four orientations: every way gives the same pixels, straight alpha, the right way up.
+TEST_F(Decoders, TiffPicturesGiveTheSamePixelsHoweverTheyAreStored) {
+  const uint32_t w = 3, h = 2;
+  auto sample = [](uint32_t x, uint32_t y, int k) {
+    return uint8_t(k == 3 ? 0x40 + 0x30 * (x + y) : 10 * x + 60 * y + k);
+  };
+  struct Storage {
+    const char* name;
+    uint16_t planar;
+    uint32_t tile_size;
+  } storages[] = {
+      {"strips", PLANARCONFIG_CONTIG, 0}, {"tiles", PLANARCONFIG_CONTIG, 16}, {"planes", PLANARCONFIG_SEPARATE, 0}};
+  struct Orientation {
+    uint16_t tag;
+    bool from_bottom, mirrored;
+  } orientations[] = {{ORIENTATION_TOPLEFT, false, false},
+                      {ORIENTATION_BOTLEFT, true, false},
+                      {ORIENTATION_TOPRIGHT, false, true},
+                      {ORIENTATION_BOTRIGHT, true, true}};
+  for (const Storage& storage : storages) {
+    for (const Orientation& o : orientations) {
+      SCOPED_TRACE(testing::Message() << storage.name << ", orientation " << o.tag);
+      auto t = Tiff(w, h, 4, PHOTOMETRIC_RGB);
+      t.alpha = true;
+      t.planar = storage.planar;
+      t.tile_size = storage.tile_size;
+      t.orientation = o.tag;
+      for (int plane = 0; plane < (storage.planar == PLANARCONFIG_SEPARATE ? 4 : 1); ++plane)
+        for (uint32_t y = 0; y < h; ++y)
+          for (uint32_t x = 0; x < w; ++x)
+            for (int k = 0; k < 4; ++k)
+              if (storage.planar != PLANARCONFIG_SEPARATE || k == plane) t.rows.push_back(sample(x, y, k));
+      auto bytes = support::EncodeTiff(t);
+      DibBlock dib = LoadTiffToDib(bytes.data(), bytes.size());
+      ExpectWholeDib(dib);
+      DibSurface surface(32);
+      ASSERT_EQ(surface.CreateFromDib(dib.header(), dib.size(), nullptr, 0), 1);
+      for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+          // The stored pixel that shows at (x, y).
+          const uint32_t fx = o.mirrored ? w - 1 - x : x, fy = o.from_bottom ? h - 1 - y : y;
+          const uint32_t want = uint32_t(sample(fx, fy, 2)) | uint32_t(sample(fx, fy, 1)) << 8 |
+                                uint32_t(sample(fx, fy, 0)) << 16 | uint32_t(sample(fx, fy, 3)) << 24;
+          EXPECT_EQ(reinterpret_cast<const uint32_t*>(surface.view().Row(int32_t(y)))[x], want) << x << "," << y;
+        }
+    }
+  }
+}
+
 TEST_F(Decoders, DamagedTiffGivesNothing) {
   auto s = Tiff(4, 4, 3, PHOTOMETRIC_RGB);
   s.rows.assign(48, 0x33);
@@ -391,6 +441,67 @@ TEST_F(Decoders, BmpHelpers) {
   for (int i = 0; i < 5; ++i) only_headers.insert(only_headers.end(), image.begin(), image.begin() + 14);
   EXPECT_EQ(GetDibBits(only_headers.data(), only_headers.size()), nullptr);
   EXPECT_EQ(GetDibBits(image.data(), 30), nullptr);
+}
+
+// Bit-field BMPs as image tools write them: masks after a 40-byte header or inside a 108- or
+// 124-byte one, and rows placed by the file's pixel offset after a gap. Every BMP path reads
+// the same two pixels from them.
+TEST_F(Decoders, BitfieldBmpsOfEveryHeaderSizeReadTheirMasksAndPixelOffset) {
+  struct Case {
+    uint16_t bit_count;
+    uint32_t masks[4];
+    std::vector<uint8_t> row;  // two pixels
+    uint32_t left, right;      // as a 32-bit surface holds them
+  } pictures[] = {
+      {16, {0xF800, 0x07E0, 0x001F, 0}, {0x00, 0xF8, 0xE0, 0x07}, 0xFFFF0000u, 0xFF00FF00u},  // 5-6-5 red, green
+      {32, {0xFF0000, 0xFF00, 0xFF, 0xFF000000u}, {0, 0, 0xFF, 0x80, 0, 0xFF, 0, 0x40}, 0x80FF0000u, 0x4000FF00u},
+  };
+  for (const Case& c : pictures) {
+    for (uint32_t header : {40u, 108u, 124u}) {
+      for (uint32_t gap : {0u, 6u}) {
+        SCOPED_TRACE(testing::Message() << c.bit_count << " bits, header " << header << ", gap " << gap);
+        std::vector<uint8_t> image = support::EncodeBitfieldsBmp(2, 1, c.bit_count, header, c.masks, c.row, gap);
+        const uint32_t offset = 14 + header + (header == 40 ? 12 : 0) + gap;
+        EXPECT_EQ(GetDibBits(image.data(), image.size()), image.data() + offset);
+
+        plat::Bitmap* section = CreateBitmapFromBmp(image.data(), image.size(), true);
+        ASSERT_NE(section, nullptr);
+        plat::BitmapDesc desc;
+        ASSERT_TRUE(plat::GetBitmapDesc(section, &desc));
+        EXPECT_EQ(std::memcmp(desc.bits, c.row.data(), c.row.size()), 0);
+        plat::DeleteBitmap(section);
+
+        plat::Bitmap* ddb = CreateBitmapFromBmp(image.data(), image.size(), false);
+        ASSERT_NE(ddb, nullptr);
+        ASSERT_TRUE(plat::GetBitmapDesc(ddb, &desc));
+        uint32_t shown[2];
+        std::memcpy(shown, desc.bits, 8);
+        EXPECT_EQ(shown[0] & 0xFFFFFF, c.left & 0xFFFFFF);
+        EXPECT_EQ(shown[1] & 0xFFFFFF, c.right & 0xFFFFFF);
+        plat::DeleteBitmap(ddb);
+
+        if (gap == 0) {  // the packed DIB after the file header, copied to aligned memory
+          std::vector<uint32_t> dib((image.size() - 14 + 3) / 4);
+          std::memcpy(dib.data(), image.data() + 14, image.size() - 14);
+          const auto* info = reinterpret_cast<const BitmapInfoHeader*>(dib.data());
+          EXPECT_EQ(GetDibBits(reinterpret_cast<const uint8_t*>(dib.data()), image.size() - 14),
+                    reinterpret_cast<const uint8_t*>(dib.data()) + offset - 14);
+          DibSurface surface(32);
+          ASSERT_EQ(surface.CreateFromDib(info, image.size() - 14, nullptr, 0), 1);
+          const auto* pixels = reinterpret_cast<const uint32_t*>(surface.view().Row(0));
+          EXPECT_EQ(pixels[0], c.left);
+          EXPECT_EQ(pixels[1], c.right);
+        }
+      }
+    }
+  }
+  // A pixel offset inside the header or past the end places no rows.
+  const uint32_t masks[4] = {0xF800, 0x07E0, 0x001F, 0};
+  std::vector<uint8_t> image = support::EncodeBitfieldsBmp(2, 1, 16, 124, masks, {0, 0xF8, 0xE0, 0x07});
+  for (uint32_t offset : {14u + 100u, uint32_t(image.size()) + 1}) {
+    std::memcpy(&image[10], &offset, 4);
+    EXPECT_EQ(GetDibBits(image.data(), image.size()), nullptr) << offset;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The drawing tree's nodes: setters and their results, z order, the dirty pass and drawing.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "draw/tree_fixture.h"
 
 namespace drawtree {
@@ -209,6 +212,95 @@ TEST_F(DrawNodeTest, HooksRunOnVisitedNodesAndOnceAfterAnInvalidation) {
   root.UpdateDirty(&map, 1);
   EXPECT_EQ(node->invalidations, 1);
   EXPECT_EQ(node->updates, 3);
+}
+
+// A node whose hooks run what a test gives them and count the visits.
+class ScriptedNode : public DrawNode {
+ public:
+  using DrawNode::DrawNode;
+  void OnUpdate() override {
+    ++updates;
+    if (on_update) std::exchange(on_update, nullptr)();
+  }
+  int32_t Draw(DibSurface*, const Rect*) override {
+    ++draws;
+    if (on_draw) std::exchange(on_draw, nullptr)();
+    return 1;
+  }
+  std::function<void()> on_update, on_draw;
+  int updates = 0, draws = 0;
+};
+
+TEST_F(DrawNodeTest, HooksMayAddRemoveAndDeleteOtherNodesDuringTheWalk) {
+  auto strip = SolidPicture(64, 64, 0);
+  using Change = std::function<void(DrawNode * root, std::vector<ScriptedNode*> & kids)>;
+  struct Case {
+    const char* what;
+    int changer;  // the child whose hook changes the tree
+    bool in_draw;
+    Change change;
+    std::vector<int> visited_once;  // children the walk must reach exactly once
+    size_t children_after;
+  } cases[] = {
+      {"adds siblings",
+       0,
+       false,
+       [](DrawNode* root, auto&) {
+         for (int i = 0; i < 8; ++i) new DrawNode(root);  // the array grows and moves
+       },
+       {0, 1, 2},
+       11},
+      {"deletes a later sibling", 0, true, [](DrawNode*, auto& kids) { delete kids[1]; }, {0, 2}, 2},
+      {"deletes an earlier sibling", 1, false, [](DrawNode*, auto& kids) { delete kids[0]; }, {1, 2}, 2},
+      {"moves itself behind the others",
+       0,
+       true,
+       [](DrawNode* root, auto& kids) {
+         kids[0]->SetZ(5);
+         DrawNode::SortChildren(root, 1);
+       },
+       {0, 1, 2},
+       3},
+  };
+  for (const Case& c : cases) {
+    DrawNode root(nullptr);
+    Rect area{0, 0, 64, 64};
+    root.SetRect(&area);
+    std::vector<ScriptedNode*> kids;
+    for (int i = 0; i < 3; ++i) {
+      kids.push_back(new ScriptedNode(&root));
+      Rect box{0, 0, 8, 8};
+      kids.back()->SetRect(&box);
+    }
+    ScriptedNode* changer = kids[size_t(c.changer)];
+    (c.in_draw ? changer->on_draw : changer->on_update) = [&] { c.change(&root, kids); };
+    RecordingMap map;
+    root.UpdateDirty(&map, 1);
+    if (c.in_draw) root.RenderInto(strip.get(), 0, 0, nullptr);
+    for (int i : c.visited_once) {
+      const ScriptedNode* k = kids[size_t(i)];
+      EXPECT_EQ(c.in_draw ? k->draws : k->updates, 1) << c.what << ": child " << i;
+    }
+    EXPECT_EQ(root.children().size(), c.children_after) << c.what;
+  }
+}
+
+// Deletes the parent of the node whose update hook runs: a node the walk is inside.
+void DeleteAParentFromItsChildsHook() {
+  DrawNode root(nullptr);
+  Rect area{0, 0, 64, 64};
+  root.SetRect(&area);
+  auto* parent = new DrawNode(&root);
+  parent->SetRect(&area);
+  auto* child = new ScriptedNode(parent);
+  child->SetRect(&area);
+  child->on_update = [parent] { delete parent; };
+  RecordingMap map;
+  root.UpdateDirty(&map, 1);
+}
+
+TEST_F(DrawNodeTest, AHookDeletingANodeTheWalkIsInsideIsRefused) {
+  EXPECT_DEATH(DeleteAParentFromItsChildsHook(), "deleted while the tree walk is inside it");
 }
 
 TEST_F(DrawNodeTest, RenderIntoPlacesTheRectangleAtTheStripOrigin) {

@@ -88,6 +88,44 @@ TEST_F(TileRuns, AddDirtyRectStaysInsideTheMap) {
   EXPECT_EQ(root.rects.size(), 150u);
 }
 
+TEST_F(TileRuns, AHugeRootIsPresentedOnlyUpToTheLimit) {
+  RecordingRoot big;
+  Rect area{0, 0, INT32_MAX, INT32_MAX};
+  big.SetRect(&area);
+  big.SetTileMode(1);
+  ASSERT_NE(big.tile_map(), nullptr);
+  RenderContext ctx;
+  struct Case {
+    int32_t tile_width, tile_height;
+    Rect dirty;
+    const char* drawn;
+  } cases[] = {
+      {32, 8, {97, 41, 98, 42}, "{96,40,128,48}"},
+      {32, 8, {kMaxPresentedSide, 0, INT32_MAX, INT32_MAX}, ""},  // beyond the limit
+      {1, 1, {5, 5, 6, 6}, "{5,5,6,6}"},                          // tiny tiles: fewer rows, never too many
+  };
+  for (const Case& c : cases) {
+    big.SetTileSize(c.tile_width, c.tile_height);
+    const DirtyTileMap* map = big.tile_map();
+    ASSERT_NE(map, nullptr);
+    EXPECT_LE(map->width(), kMaxPresentedSide);
+    EXPECT_LE(map->height(), kMaxPresentedSide);
+    EXPECT_LE(int64_t(map->columns()) * map->rows(), DirtyTileMap::kMaxTiles);
+    big.tile_map()->RenderDirty(640, 8, &ctx);  // the fresh map is all dirty
+    big.rects.clear();
+    big.tile_map()->AddDirtyRect(&c.dirty);
+    big.tile_map()->RenderDirty(640, 8, &ctx);
+    EXPECT_EQ(Text(big.rects), c.drawn);
+    big.rects.clear();
+  }
+  // Without tiles the blocks stop at the limit too.
+  big.SetTileSize(32, 8);
+  big.SetTileMode(0);
+  EXPECT_EQ(big.Render(640, 8, &ctx, 1), 1);
+  EXPECT_EQ(big.rects.size(), size_t((kMaxPresentedSide + 639) / 640) * (kMaxPresentedSide / 8));
+  EXPECT_EQ(big.rects.back(), (Rect{16000, kMaxPresentedSide - 8, kMaxPresentedSide, kMaxPresentedSide}));
+}
+
 TEST_F(TileRuns, RenderDrawsOnlyWhatChangedAndForceDrawsEverything) {
   RenderContext ctx;
   EXPECT_EQ(root.Render(640, 8, &ctx, 0), 1);

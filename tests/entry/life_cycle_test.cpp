@@ -19,6 +19,7 @@
 #include "platform/instance_lock.h"
 #include "platform/menu.h"
 #include "platform/message_box.h"
+#include "platform/profile.h"
 #include "platform/sjis.h"
 #include "platform/termination.h"
 #include "platform/window.h"
@@ -42,7 +43,10 @@ int32_t RunFrames(const char*, int32_t) {
   for (;;) PumpFrame();
 }
 
-class LifeCycle : public EntryTest {};
+class LifeCycle : public EntryTest {
+ protected:
+  void RunWithAnUnwritableSettingsFile(bool change);
+};
 
 TEST_F(LifeCycle, StartsEveryPartInOrderAndStopsInReverse) {
   EXPECT_EQ(RunProgram(), 0);
@@ -159,6 +163,30 @@ TEST_F(LifeCycle, ConfirmedCloseQuitsWithCodeOneNoBoxAndTheSettingsInForce) {
   std::vector<std::string> debug = DebugLines();
   EXPECT_EQ(std::count(debug.begin(), debug.end(), "Exception Error:\n"), 0);
 }
+
+// A settings file over the size cap is read as the defaults and cannot be written back: the
+// run ends with a debug line, and with a box when the player changed a setting (here the draw
+// speed through the menu).
+void LifeCycle::RunWithAnUnwritableSettingsFile(bool change) {
+  WriteSettings(";" + std::string(plat::kMaxProfileFileSize, 'x') + "\r\nMainVolume=70\r\n");
+  const auto size = std::filesystem::file_size(InFolder("quoral.ini"));
+  parts->run_game = RunFrames;
+  if (change) plat::headless::AtFrame(3, [] { plat::headless::ChooseMenuCommand(40008); });
+  plat::headless::AtFrame(5, [] { plat::PostMessage(plat::MainWindowHandle(), plat::kWmClose, 0, 0); });
+  person.AnswersMessageBox(plat::kIdYes, "終了してもよろしいですか？");
+  if (change) person.AnswersMessageBox(plat::kIdOk, "設定ファイルに書き込めませんでした。");
+  EXPECT_EQ(RunProgram(), 1);
+  EXPECT_EQ(support::CallLogOf(plat::TakeCallLog(), {"msgbox"}).size(), change ? 2u : 1u);
+  std::vector<std::string> debug = DebugLines();
+  EXPECT_EQ(std::count_if(debug.begin(), debug.end(),
+                          [](const std::string& line) { return line.starts_with("WriteSettingsFile: cannot write"); }),
+            1);
+  EXPECT_EQ(std::filesystem::file_size(InFolder("quoral.ini")), size) << "the file is left as it was";
+}
+
+TEST_F(LifeCycle, AFailedWriteBackOfUnchangedSettingsLeavesOnlyADebugLine) { RunWithAnUnwritableSettingsFile(false); }
+
+TEST_F(LifeCycle, AFailedWriteBackOfTheSettingsThePlayerChangedIsShown) { RunWithAnUnwritableSettingsFile(true); }
 
 // Started by a relative path, the program writes back the very file it read, although the
 // current directory has become the program folder in between.

@@ -1,7 +1,5 @@
 // Archive files of every version through the engine's readers (directory, lookups, whole
 // loads, streams) and through saftool's reader.
-#include <unistd.h>
-
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,6 +8,7 @@
 #include "archive/archive.h"
 #include "archive/stream.h"
 #include "base/exception.h"
+#include "fuzz/fuzz_support.h"
 #include "platform/files.h"
 #include "saftool/saf_writer.h"
 
@@ -34,11 +33,17 @@ void Exercise(Source* source, size_t width) {
   }
   for (size_t f = 0; f < folders.size() && f < 8; ++f)
     for (int32_t i = 0; i < count && i < 64; ++i) names.push_back(folders[f] + "/" + Trimmed(directory[i], width));
+  // A missed name throws; one throw per reader covers that path, the other misses are only
+  // looked up (a throw costs far more than a lookup under the sanitizers).
+  bool missed = false;
   for (const std::string& name : names) {
-    try {
-      uint32_t size = 0;
-      delete[] SourceLoadTextFile(source, name, {}, &size);
-    } catch (const ExceptionHandle&) {
+    if (SourceExists(source, name) || !missed) {
+      try {
+        uint32_t size = 0;
+        delete[] SourceLoadTextFile(source, name, {}, &size);
+      } catch (const ExceptionHandle&) {
+        missed = true;
+      }
     }
     uint8_t buffer[64];
     uint32_t got = 0;
@@ -68,8 +73,9 @@ void Exercise(Source* source, size_t width) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static const std::string path = "/tmp/quoral_archive_fuzz_" + std::to_string(getpid()) + ".saf";
-  if (!plat::WriteFileAtomic(path, {data, size})) return 0;
+  fuzz::DrainLogsAfterInput drain;
+  static const std::string path = fuzz::ScratchPath("archive.saf");
+  if (!fuzz::WriteScratchFile(path, {data, size})) return 0;
   {
     std::unique_ptr<Source> readers[] = {std::make_unique<Archive5>(), std::make_unique<Archive4>(),
                                          std::make_unique<Archive3>(), std::make_unique<Archive>()};

@@ -5,10 +5,12 @@
 #include <vector>
 
 #include "draw/picture_decoders.h"
+#include "fuzz/fuzz_support.h"
 #include "pixel/dib_surface.h"
 #include "platform/gdi.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::DrainLogsAfterInput drain;
   std::vector<uint8_t> image(data, data + size);  // GetBmpInfo writes into the image
   const uint8_t* bits = GetDibBits(image.data(), image.size());
   if (bits && (bits < image.data() || bits > image.data() + image.size())) __builtin_trap();

@@ -3,11 +3,13 @@
 #include <string_view>
 
 #include "base/exception.h"
+#include "fuzz/fuzz_support.h"
 #include "script/script_error.h"
 #include "script/script_state.h"
 #include "script/variables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::DrainLogsAfterInput drain;
   ScriptStateGroup group;
   try {
     group.ReadBranchTable(std::string_view(reinterpret_cast<const char*>(data), size), "iv.txt");

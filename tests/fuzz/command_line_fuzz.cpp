@@ -1,6 +1,4 @@
 // The command line: both tokenizers, the options, and arguments quoted for the tokenizer.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -8,20 +6,16 @@
 #include <vector>
 
 #include "base/command_line.h"
-#include "platform/call_log.h"
+#include "fuzz/fuzz_support.h"
 
 namespace {
 
 void KeepRunning(int) {}
 
-std::string ScratchPath() {
-  static const std::string path = "/tmp/quoral-fuzz-rsp-" + std::to_string(getpid()) + ".txt";
-  return path;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::DrainLogsAfterInput drain;
   SetExitFunction(KeepRunning);
   std::string input(reinterpret_cast<const char*>(data), size);
 
@@ -33,10 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // As a response file.
-  std::string path = ScratchPath();
-  if (FILE* f = std::fopen(path.c_str(), "wb")) {
-    if (size) std::fwrite(data, 1, size, f);
-    std::fclose(f);
+  static const std::string path = fuzz::ScratchPath("response.txt");
+  if (fuzz::WriteScratchFile(path, {data, size})) {
     ArgReader reader("prog @" + path + " tail");
     const char* last = nullptr;
     while (const char* t = reader.Next()) last = t;
@@ -61,6 +53,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!t || a != t) __builtin_trap();
   }
   if (reader.Next()) __builtin_trap();
-  plat::TakeCallLog();
   return 0;
 }

@@ -3,10 +3,12 @@
 #include <cstdint>
 
 #include "display/restorable_surface.h"
+#include "fuzz/fuzz_support.h"
 #include "platform/backend.h"
 #include "platform/headless/display_control.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::DrainLogsAfterInput drain;
   plat::SelectBackend(plat::Backend::kHeadless);
   for (int32_t depth : {8, 16, 24, 32}) {
     plat::headless::DisplayFixture f = plat::headless::DefaultDisplayFixture();

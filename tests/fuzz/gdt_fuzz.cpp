@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <span>
 
+#include "fuzz/fuzz_support.h"
 #include "game/picture_loader.h"
 #include "pixel/dib_surface.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::DrainLogsAfterInput drain;
   GdtInfo info;
   std::unique_ptr<DibSurface> surface = DecodeGdt(std::span<const uint8_t>(data, size), &info);
   if (!surface) return 0;

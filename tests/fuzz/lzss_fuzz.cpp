@@ -3,9 +3,11 @@
 #include <vector>
 
 #include "archive/archive.h"
+#include "fuzz/fuzz_support.h"
 #include "saftool/saf_writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::DrainLogsAfterInput drain;
   if (size < 2) return 0;
   size_t room = size_t(data[0] | data[1] << 8);
   std::vector<uint8_t> out(room);

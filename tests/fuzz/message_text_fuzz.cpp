@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz/fuzz_support.h"
 #include "game/game_state.h"
 #include "game/text_cells.h"
 #include "platform/sjis.h"
@@ -42,6 +43,7 @@ std::vector<TextCell> Cells(const char* text, NameExpansion names) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::DrainLogsAfterInput drain;
   std::string_view in(reinterpret_cast<const char*>(data), size);
   SetName(g_global_save.family_name, NextPart(in));
   SetName(g_global_save.given_name, NextPart(in));

@@ -1,6 +1,11 @@
 // Runs a fuzz entry point over its corpus and a fixed number of deterministic mutations of
-// it (byte flips, insertions, deletions, truncations, splices), without libFuzzer.
-// Usage: mutate_NAME CORPUS_DIR ITERATIONS
+// it (byte flips, insertions, deletions, truncations, splices), without libFuzzer. As
+// libFuzzer's -rss_limit_mb does, it fails when the process grows past a memory limit, and it
+// fails when an input leaves entries in the headless backend's logs (a long run would grow
+// them without bound).
+// Usage: mutate_NAME CORPUS_DIR ITERATIONS RSS_LIMIT_MB
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +14,9 @@
 #include <iterator>
 #include <random>
 #include <vector>
+
+#include "platform/call_log.h"
+#include "platform/headless/headless.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
@@ -52,13 +60,36 @@ Bytes Mutate(const Bytes& in, const std::vector<Bytes>& corpus, std::mt19937& rn
   return b;
 }
 
+// Resident memory of this process in megabytes.
+long ResidentMegabytes() {
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return resident * (sysconf(_SC_PAGESIZE) / 1024) / 1024;
+}
+
+void Run(const Bytes& b, long rss_limit_mb) {
+  LLVMFuzzerTestOneInput(b.data(), b.size());
+  if (!plat::PeekCallLog().empty() || !plat::headless::TakeDebugOutput().empty()) {
+    std::fprintf(stderr, "an input left entries in the headless logs: the target must drain them\n");
+    std::exit(1);
+  }
+  if (long rss = ResidentMegabytes(); rss > rss_limit_mb) {
+    std::fprintf(stderr, "out of memory: %ld MB resident, the limit is %ld MB\n", rss, rss_limit_mb);
+    std::exit(1);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s CORPUS_DIR ITERATIONS\n", argv[0]);
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: %s CORPUS_DIR ITERATIONS RSS_LIMIT_MB\n", argv[0]);
     return 2;
   }
+  const long rss_limit_mb = std::atol(argv[3]);
   std::vector<Bytes> corpus;
   for (const auto& entry : std::filesystem::directory_iterator(argv[1])) {
     if (!entry.is_regular_file()) continue;
@@ -66,13 +97,10 @@ int main(int argc, char** argv) {
     corpus.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   if (corpus.empty()) corpus.emplace_back();
-  for (const Bytes& b : corpus) LLVMFuzzerTestOneInput(b.data(), b.size());
+  for (const Bytes& b : corpus) Run(b, rss_limit_mb);
   std::mt19937 rng(20261218);
   long iterations = std::atol(argv[2]);
-  for (long i = 0; i < iterations; ++i) {
-    Bytes m = Mutate(corpus[size_t(i) % corpus.size()], corpus, rng);
-    LLVMFuzzerTestOneInput(m.data(), m.size());
-  }
+  for (long i = 0; i < iterations; ++i) Run(Mutate(corpus[size_t(i) % corpus.size()], corpus, rng), rss_limit_mb);
   std::printf("%zu corpus files and %ld mutations ran clean\n", corpus.size(), iterations);
   return 0;
 }

@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz/fuzz_support.h"
 #include "sound/ogg_source.h"
 #include "sound/sound_device.h"
 #include "support/memory_stream.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::DrainLogsAfterInput drain;
   auto* stream = new support::MemoryStream(std::vector<uint8_t>(data, data + size));
   OggSource* source = NewOggSource(stream);
   if (source->Open("fuzz.ogg")) {

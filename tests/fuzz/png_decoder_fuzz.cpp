@@ -3,9 +3,11 @@
 #include <cstdint>
 
 #include "draw/picture_decoders.h"
+#include "fuzz/fuzz_support.h"
 #include "pixel/dib_surface.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::DrainLogsAfterInput drain;
   DibBlock dib = DecodePNG(data, size);
   if (!dib) return 0;
   DibSurface surface(32);

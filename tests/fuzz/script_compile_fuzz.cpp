@@ -5,11 +5,13 @@
 #include <string_view>
 
 #include "base/exception.h"
+#include "fuzz/fuzz_support.h"
 #include "script/script_error.h"
 #include "script/script_state.h"
 #include "script/variables.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::DrainLogsAfterInput drain;
   std::string_view text(reinterpret_cast<const char*>(data), size);
   {
     ScriptStateGroup group;

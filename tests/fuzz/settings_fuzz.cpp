@@ -1,12 +1,11 @@
 // The settings file: the profile scanner, one-line edits and the keys' conversions.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "base/settings.h"
+#include "fuzz/fuzz_support.h"
 #include "platform/profile.h"
 
 namespace {
@@ -16,14 +15,10 @@ const char* const kKeys[] = {"FullScreen", "DisplaySpeed",  "TextSkip1",  "TextS
                              "BgmVolume",  "VoiceVolume",   "SeVolume",   "SkipFrame",   "RefreshRate",
                              "SoundFreq",  "SoundPriority", "StreamSize", "MessageWait", "MessageSkip"};
 
-std::string ScratchPath() {
-  static const std::string path = "/tmp/quoral-fuzz-settings-" + std::to_string(getpid()) + ".ini";
-  return path;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::DrainLogsAfterInput drain;
   std::span<const uint8_t> text(data, size);
   plat::FindProfileValue(text, "QUORAL", "Options");
 
@@ -36,10 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   // The whole read, through a file as the program does it.
-  std::string path = ScratchPath();
-  if (FILE* f = std::fopen(path.c_str(), "wb")) {
-    if (size) std::fwrite(data, 1, size, f);
-    std::fclose(f);
+  static const std::string path = fuzz::ScratchPath("quoral.ini");
+  if (fuzz::WriteScratchFile(path, {data, size})) {
     std::string line = "prog";
     ReadSettingsFile(path, line);
     if (std::memchr(g_game_settings.FontName, 0, sizeof g_game_settings.FontName) == nullptr) __builtin_trap();

@@ -1,9 +1,11 @@
 // RIFF WAVE images from the system archive: the chunk walk must stay inside the image.
 #include <cstdint>
 
+#include "fuzz/fuzz_support.h"
 #include "sound/wave_slots.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::DrainLogsAfterInput drain;
   plat::AudioFormat format;
   const uint8_t* pcm = nullptr;
   uint32_t pcm_size = 0;

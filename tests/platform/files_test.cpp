@@ -1,14 +1,17 @@
 // Game paths, case-insensitive lookup, atomic writes, the instance lock and executable memory.
 #include "platform/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 #include "platform/byte_reader.h"
 #include "platform/exec_memory.h"
@@ -41,6 +44,12 @@ TEST_F(Files, GameNamesNeverLeaveTheirBase) {
       {"C:\\x", nullptr},
       {"", nullptr},
       {"..a/b..", "/base/..a/b.."},
+      // A lead byte before a separator does not hide it: the ".." after it is found.
+      {"\x95/..\\", nullptr},
+      {"\x95\\..", nullptr},
+      {"a/\x95/../../x", nullptr},
+      {"\x81\\..\\x", nullptr},
+      {"\x95/x", "/base/\x95/x"},
   };
   for (const Case& c : cases) {
     auto joined = plat::JoinGamePath("/base", c.name);
@@ -76,6 +85,30 @@ TEST_F(Files, OnlyRegularFilesOpen) {
   EXPECT_TRUE(plat::IsDirectory(InFolder("FOLDER")));
 }
 
+TEST_F(Files, ANamedPipeIsRefusedWithoutWaitingForAWriter) {
+  const std::string pipe = InFolder("voice.ogg");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+  ASSERT_EQ(mkfifo((InFolder("save.dat") + ".tmp").c_str(), 0644), 0);
+  const uint8_t bytes[] = {1, 2, 3};
+  std::vector<uint8_t> whole;
+  auto reader = std::async(std::launch::async, [&] {
+    return !plat::ReadFile::Open(pipe) && !plat::ReadWholeFile(pipe, whole, 100) &&
+           !plat::WriteFileAtomic(InFolder("save.dat"), bytes);
+  });
+  if (reader.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+    ADD_FAILURE() << "opening a named pipe blocks";
+    // Unblock the waiting opens so that the test ends: a writer for the reads, a reader for the write.
+    for (int i = 0; i < 3 && reader.wait_for(std::chrono::milliseconds(200)) == std::future_status::timeout; ++i) {
+      int w = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+      int r = ::open((InFolder("save.dat") + ".tmp").c_str(), O_RDONLY | O_NONBLOCK);
+      if (w >= 0) ::close(w);
+      if (r >= 0) ::close(r);
+    }
+  }
+  EXPECT_TRUE(reader.get());
+  EXPECT_FALSE(plat::IsRegularFile(InFolder("save.dat")));
+}
+
 TEST_F(Files, AtomicWriteReplacesWholeAndLeavesNoTemporary) {
   std::string path = InFolder("quoral.ini");
   Write("quoral.ini", "old");
@@ -98,6 +131,59 @@ TEST_F(Files, DirectoriesRenameAndRemove) {
   EXPECT_TRUE(plat::IsRegularFile(InFolder("save/b.dat")));
   EXPECT_TRUE(plat::RemoveFile(InFolder("save/b.dat")));
   EXPECT_FALSE(plat::RemoveFile(InFolder("save/b.dat")));
+}
+
+TEST_F(Files, NoReplaceRenamesNeverTakeAnExistingName) {
+  Write("a.dat", "a");
+  Write("b.dat", "b");
+  EXPECT_FALSE(plat::RenameFileNoReplace(InFolder("a.dat"), InFolder("b.dat")));
+  std::vector<uint8_t> back;
+  ASSERT_TRUE(plat::ReadWholeFile(InFolder("a.dat"), back, 10));
+  EXPECT_EQ(std::string(back.begin(), back.end()), "a");
+  ASSERT_TRUE(plat::ReadWholeFile(InFolder("b.dat"), back, 10));
+  EXPECT_EQ(std::string(back.begin(), back.end()), "b");
+  EXPECT_TRUE(plat::RenameFileNoReplace(InFolder("a.dat"), InFolder("c.dat")));
+  EXPECT_FALSE(plat::PathExists(InFolder("a.dat")));
+  ASSERT_TRUE(plat::ReadWholeFile(InFolder("c.dat"), back, 10));
+  EXPECT_EQ(std::string(back.begin(), back.end()), "a");
+  EXPECT_FALSE(plat::RenameFileNoReplace(InFolder("missing.dat"), InFolder("d.dat")));
+}
+
+// Whatever part of a write the disk refuses, the old file stays as it was and no temporary
+// is left; the space taken adds up over the writes.
+TEST_F(Files, AFullDiskLeavesTheOldFileWhole) {
+  std::string path = InFolder("save.dat");
+  Write("save.dat", "old contents");
+  const std::vector<uint8_t> bytes(1000, 0x5A);
+  for (uint64_t space : {uint64_t(0), uint64_t(1), uint64_t(999)}) {
+    plat::SetDiskSpaceLimit(space);
+    EXPECT_FALSE(plat::WriteFileAtomic(path, bytes)) << space;
+    std::vector<uint8_t> back;
+    ASSERT_TRUE(plat::ReadWholeFile(path, back, 100));
+    EXPECT_EQ(std::string(back.begin(), back.end()), "old contents") << space;
+    EXPECT_FALSE(plat::PathExists(path + ".tmp")) << space;
+  }
+  plat::SetDiskSpaceLimit(1500);
+  EXPECT_TRUE(plat::WriteFileAtomic(path, bytes));
+  EXPECT_FALSE(plat::WriteFileAtomic(InFolder("other.dat"), bytes));  // 500 bytes are left
+  EXPECT_FALSE(plat::PathExists(InFolder("other.dat")));
+  plat::SetDiskSpaceLimit(std::nullopt);
+  EXPECT_TRUE(plat::WriteFileAtomic(InFolder("other.dat"), bytes));
+}
+
+TEST_F(Files, PrefixReadsStopAtTheCapAndPipesAreRefusedAtOnce) {
+  Write("data.bin", "0123456789");
+  std::vector<uint8_t> back;
+  ASSERT_TRUE(plat::ReadFilePrefix(InFolder("data.bin"), back, 4));
+  EXPECT_EQ(std::string(back.begin(), back.end()), "0123");
+  ASSERT_TRUE(plat::ReadFilePrefix(InFolder("data.bin"), back, 100));
+  EXPECT_EQ(back.size(), 10u);
+  EXPECT_FALSE(plat::ReadFilePrefix(InFolder("missing.bin"), back, 100));
+  // Opening a pipe for reading would wait for a writer; it is no regular file and is refused.
+  ASSERT_EQ(mkfifo(InFolder("pipe").c_str(), 0644), 0);
+  EXPECT_TRUE(plat::PathExists(InFolder("pipe")));
+  EXPECT_FALSE(plat::ReadFile::Open(InFolder("pipe")));
+  EXPECT_FALSE(plat::ReadFilePrefix(InFolder("pipe"), back, 100));
 }
 
 TEST_F(Files, TheInstanceLockIsHeldOnce) {

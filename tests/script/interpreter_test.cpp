@@ -140,7 +140,7 @@ TEST_F(Interpreter, RandomJumpsPickTheSameLabelsOnEveryStart) {
 
 struct ErrorCase {
   const char* name;
-  const char* script;
+  std::string script;
   int32_t page;
   const char* message;  // UTF-8
   int32_t line;
@@ -156,12 +156,13 @@ const ErrorCase kErrors[] = {
     {"two RJP", ".RJP L\n.RJP L\n\n.LAB L\n", -1, "RJP: ジャンプ先を３つ指定してください。", 2},
     {"four RJP", ".RJP L\n.RJP L\n.RJP L\n.RJP L\n\n.LAB L\n", -1, "RJP: ジャンプ先を３つ指定してください。", 2},
     {"IVG outside the table", ".IVG 99\n", -1, "ラベルが見つかりません。[]", 2},
+    {"a line past 65535", std::string(70000, '\n') + ".JMP NOWHERE\n", -1, "ラベルが見つかりません。[NOWHERE]", 70002},
 };
 
 TEST_F(Interpreter, RunTimeErrorsBecomeExceptionsWithTheNodesLine) {
   for (const ErrorCase& c : kErrors) {
     TraceGroup group;
-    group.Compile(Sjis(std::string(c.script)), "game.txt");
+    group.Compile(Sjis(c.script), "game.txt");
     plat::headless::TakeDebugOutput();
     try {
       group.Run(c.page);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # What a player sees and does, on the real backend under a virtual X display (run by
-# run_smoke.sh), with nothing answering by itself: the program starts on a small game folder
-# and a scenario works it through x11_drive.
+# run_smoke.sh), with nothing answering by itself: the program starts on the demo game and a
+# scenario works it through x11_drive.
 #   quit_question  the close box asks once: its text is in the font with no fallback glyph and
 #                  the box matches its golden picture; Escape and Enter answer No, and Yes
 #                  (reached by the arrows) quits with the orderly exit code
@@ -13,10 +13,10 @@
 #                  picture scaled, without a box, and comes back to the window
 # Every scenario also checks the window's name and that the sound library says nothing on
 # stderr (the machine's own audio output is used: none under CI, so the game plays silent).
-# Usage: player_smoke.sh SCENARIO QUORAL SAFTOOL X11_DRIVE; prints "player smoke: done" when
-# all went as it should.
+# Usage: player_smoke.sh SCENARIO QUORAL DEMO_FOLDER X11_DRIVE; prints "player smoke: done"
+# when all went as it should.
 set -u
-scenario=$1 program=$2 saftool=$3 drive=$4
+scenario=$1 program=$2 demo=$3 drive=$4
 unset QUORAL_AUTO_ANSWER SDL_AUDIODRIVER
 game=$(mktemp -d)
 pid=
@@ -28,21 +28,13 @@ fail() {
   exit 1
 }
 
-wave() {
-  printf 'RIFF\x2c\x00\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00\x44\xac\x00\x00\x44\xac\x00\x00\x01\x00\x08\x00data\x08\x00\x00\x00\x80\x81\x82\x83\x84\x85\x86\x87' >"$1"
-}
-mkdir -p "$game/system" "$game/script" "$game/sound"
-wave "$game/system/SUBMIT.WAV"
-wave "$game/system/CANCEL.WAV"
-printf '; start\n' >"$game/script/_start.txt"
-printf 'x' >"$game/sound/none.txt"
-for a in system script sound; do "$saftool" pack "$game/$a.saf" "$game/$a" >/dev/null || exit 1; done
+cp "$demo"/system.saf "$demo"/script.saf "$demo"/sound.saf "$game/" || exit 1
 ln -s "$(readlink -f "$program")" "$game/quoral"
 
 start() {
   QUORAL_DEBUG=1 "$game/quoral" >"$game/out.txt" 2>&1 &
   pid=$!
-  for _ in $(seq 200); do
+  for _ in $(seq 300); do
     grep -q 'Initial Start' "$game/out.txt" && break
     sleep 0.05
   done
@@ -86,7 +78,7 @@ case "$scenario" in
     grep -q '^\[message box\] 終了: 終了してもよろしいですか？' "$game/out.txt" || fail "not the quit question"
     grep -q 'no glyph' "$game/out.txt" && fail "a character of the box is not in the font"
     # The box, centred on the client area (800 x 600 below the 20-pixel bar).
-    "$drive" golden QUORAL smoke/quit_question 270 230 260 180 || fail "the box differs from its picture"
+    "$drive" golden QUORAL smoke/quit_question 273 260 254 120 || fail "the box differs from its picture"
     "$drive" key Escape
     still_running
     [[ $(boxes) -eq 1 ]] || fail "the close box asked again"

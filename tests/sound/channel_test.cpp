@@ -147,6 +147,8 @@ TEST_F(Channels, StopBusyChannelsAndChannelNumbers) {
   EXPECT_EQ(SetSoundChannelVolume(-1, 0), 0);
   EXPECT_EQ(SetSoundChannelVolume(2, 0), 0);  // free
   EXPECT_EQ(SetSoundChannelVolume(0, -500), 1);
+  StopSoundChannel(0);  // its source counts into this test's local
+  EXPECT_EQ(deleted, 4);
 }
 
 TEST_F(Channels, FadesStepEvery100MillisecondsThenStop) {

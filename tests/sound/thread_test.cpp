@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include "platform/backend.h"
@@ -50,6 +51,23 @@ TEST_F(SoundThreadTest, TheThreadRefillsWhileTheMainThreadPlaysAndStops) {
   EXPECT_GE(BytesPlayed(0), 3u * 22052);
   EXPECT_EQ(StopSoundChannel(0), 1);
   EXPECT_EQ(IsSoundChannelPlaying(0), 0);
+}
+
+TEST_F(SoundThreadTest, ASecondInitShutsTheRunningSoundDownFirst) {
+  SetSoundStreamSize(1);
+  ASSERT_EQ(InitSound(nullptr, SoundConfig{}), 0);
+  int deleted = 0;
+  ASSERT_EQ(StartOnChannel(-1, new PatternSource(22052 * 4, 2, 44100, &deleted), 4096, 0, 0, 0), 0);
+  auto again = std::async(std::launch::async, [] { return InitSound(nullptr, SoundConfig{}); });
+  if (again.wait_for(std::chrono::seconds(10)) == std::future_status::timeout) {
+    ADD_FAILURE() << "the second InitSound waits for the first sound thread forever";
+    ShutdownSound();  // lets the old thread end, so that the test can
+  }
+  EXPECT_EQ(again.get(), 0);
+  EXPECT_TRUE(IsSoundEnabled());
+  EXPECT_EQ(deleted, 1);  // the playing channel was released with the old sound, not dropped
+  EXPECT_EQ(IsSoundChannelPlaying(0), 0);
+  ASSERT_EQ(StartOnChannel(-1, new PatternSource(22052, 2, 44100), 4096, 0, 0, 0), 0);
 }
 
 TEST_F(SoundThreadTest, TheSdlDummyDriverPlaysAGeneratedTone) {

@@ -4,6 +4,7 @@
 #include <png.h>
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -107,7 +108,13 @@ std::vector<uint8_t> EncodeTiff(const TiffRecipe& s) {
   TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, s.photometric);
   TIFFSetField(tif, TIFFTAG_COMPRESSION, s.compression);
   TIFFSetField(tif, TIFFTAG_PLANARCONFIG, s.planar);
-  TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, s.rows_per_strip ? s.rows_per_strip : s.height);
+  TIFFSetField(tif, TIFFTAG_ORIENTATION, s.orientation);
+  if (s.tile_size) {
+    TIFFSetField(tif, TIFFTAG_TILEWIDTH, s.tile_size);
+    TIFFSetField(tif, TIFFTAG_TILELENGTH, s.tile_size);
+  } else {
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, s.rows_per_strip ? s.rows_per_strip : s.height);
+  }
   if (s.alpha) {
     uint16_t extra = EXTRASAMPLE_UNASSALPHA;
     TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, 1, &extra);
@@ -121,6 +128,23 @@ std::vector<uint8_t> EncodeTiff(const TiffRecipe& s) {
   std::vector<uint8_t> data = s.rows;
   uint16_t planes = s.planar == PLANARCONFIG_SEPARATE ? s.samples_per_pixel : 1;
   data.resize(rb * s.height * planes);
+  if (s.tile_size) {  // contiguous samples, whole bytes per pixel
+    const size_t pixel = size_t(samples * s.bits_per_sample / 8), tile_row = s.tile_size * pixel;
+    std::vector<uint8_t> tile(tile_row * s.tile_size);
+    for (uint32_t ty = 0; ty < s.height; ty += s.tile_size)
+      for (uint32_t tx = 0; tx < s.width; tx += s.tile_size) {
+        std::fill(tile.begin(), tile.end(), uint8_t(0));
+        for (uint32_t y = ty; y < std::min(s.height, ty + s.tile_size); ++y)
+          for (uint32_t x = tx; x < std::min(s.width, tx + s.tile_size); ++x)
+            std::memcpy(&tile[(y - ty) * tile_row + (x - tx) * pixel], &data[y * rb + x * pixel], pixel);
+        if (TIFFWriteTile(tif, tile.data(), tx, ty, 0, 0) < 0) {
+          TIFFClose(tif);
+          throw std::runtime_error("tiff write failed");
+        }
+      }
+    TIFFClose(tif);
+    return buffer.bytes;
+  }
   for (uint16_t p = 0; p < planes; ++p)
     for (uint32_t y = 0; y < s.height; ++y)
       if (TIFFWriteScanline(tif, data.data() + (size_t(p) * s.height + y) * rb, y, p) < 0) {
@@ -151,6 +175,37 @@ std::vector<uint8_t> EncodeBmp(int32_t width, int32_t height, uint16_t bit_count
   Put32(v, uint32_t(colors.size()));
   Put32(v, 0);
   for (uint32_t c : colors) Put32(v, c);
+  v.insert(v.end(), rows.begin(), rows.end());
+  return v;
+}
+
+std::vector<uint8_t> EncodeBitfieldsBmp(int32_t width, int32_t height, uint16_t bit_count, uint32_t header_size,
+                                        const uint32_t (&masks)[4], const std::vector<uint8_t>& rows, uint32_t gap) {
+  std::vector<uint8_t> v;
+  const uint32_t table = header_size == 40 ? 12 : 0;
+  const uint32_t offset = 14 + header_size + table + gap;
+  v.push_back('B'), v.push_back('M');
+  Put32(v, offset + uint32_t(rows.size()));
+  Put32(v, 0);
+  Put32(v, offset);
+  Put32(v, header_size);
+  Put32(v, uint32_t(width));
+  Put32(v, uint32_t(height));
+  Put16(v, 1);
+  Put16(v, bit_count);
+  Put32(v, 3);  // BI_BITFIELDS
+  Put32(v, uint32_t(rows.size()));
+  Put32(v, 2834);
+  Put32(v, 2834);
+  Put32(v, 0);
+  Put32(v, 0);
+  for (int i = 0; i < 3; ++i) Put32(v, masks[i]);  // after a 40-byte header, or its bytes 40 to 51
+  if (header_size > 40) {
+    Put32(v, masks[3]);
+    Put32(v, 0x73524742);           // colour space "sRGB"
+    v.resize(14 + header_size, 0);  // end points, gammas and the V5 fields stay 0
+  }
+  v.resize(offset, 0xEE);
   v.insert(v.end(), rows.begin(), rows.end());
   return v;
 }

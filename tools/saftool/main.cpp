@@ -14,7 +14,8 @@ int Usage() {
                "usage: saftool pack [--version 0x0501|0x0401|0x0301] [--packing raw|zlib|lzss] ARCHIVE FOLDER\n"
                "       saftool list ARCHIVE\n"
                "       saftool extract ARCHIVE FOLDER\n"
-               "Sounds (.ogg) are always stored raw: the engine streams them.\n");
+               "Ogg streams are always stored raw (the engine streams them), and so is every file\n"
+               "that packing would not make smaller.\n");
   return 2;
 }
 

@@ -15,6 +15,7 @@
 #include "archive/archive_format.h"
 #include "platform/byte_reader.h"
 #include "platform/files.h"
+#include "platform/sjis.h"
 
 namespace saf {
 namespace {
@@ -27,24 +28,28 @@ std::string Lowered(std::string s) {
   return s;
 }
 
+// Folders are split at '/' and '\' between characters: a 0x5C second byte stays in its name.
 std::vector<std::string> SplitPath(const std::string& path) {
   std::vector<std::string> parts(1);
-  for (char c : path) {
-    if (c == '/' || c == '\\')
+  for (size_t i = 0, n; (n = plat::SjisCharLength(path, i)) != 0; i += n) {
+    if (n == 1 && (path[i] == '/' || path[i] == '\\'))
       parts.emplace_back();
     else
-      parts.back().push_back(c);
+      parts.back().append(path, i, n);
   }
   return parts;
 }
 
-bool CheckName(const std::string& name, uint32_t width, const std::string& path, std::string& error) {
-  if (name.empty() || name == "." || name == ".." || name.size() > width || (uint8_t(name[0]) & kDirectoryMark)) {
-    error = "name does not fit the archive (at most " + std::to_string(width) +
-            " characters, no empty or dot component, ASCII first byte): '" + path + "'";
-    return false;
-  }
-  return true;
+bool NameFits(const std::string& name, uint32_t width) {
+  return !name.empty() && name != "." && name != ".." && name.size() <= width && !(uint8_t(name[0]) & kDirectoryMark);
+}
+
+// The one reason that lists every path with a name that does not fit.
+std::string NamesDoNotFit(const std::vector<std::string>& paths, uint32_t width) {
+  std::string error = "names do not fit the archive (at most " + std::to_string(width) +
+                      " characters, no empty or dot component, ASCII first byte):";
+  for (const std::string& path : paths) error += " '" + path + "'";
+  return error;
 }
 
 void PutU16(std::vector<uint8_t>& out, uint16_t v) {
@@ -82,15 +87,19 @@ bool Pack(const FileToPack& file, Packed& out, std::string& error) {
   out.unpacked = uint32_t(file.data.size());
   if (file.packing == Packing::kLzss) {
     out.stored = LzssEncode(file.data);
-    return true;
+  } else {
+    uLongf size = compressBound(uLong(file.data.size()));
+    out.stored.resize(size);
+    if (compress2(out.stored.data(), &size, file.data.data(), uLong(file.data.size()), 9) != Z_OK) {
+      error = "zlib failed on '" + file.path + "'";
+      return false;
+    }
+    out.stored.resize(size);
   }
-  uLongf size = compressBound(uLong(file.data.size()));
-  out.stored.resize(size);
-  if (compress2(out.stored.data(), &size, file.data.data(), uLong(file.data.size()), 9) != Z_OK) {
-    error = "zlib failed on '" + file.path + "'";
-    return false;
+  if (file.raw_unless_smaller && out.stored.size() >= file.data.size()) {
+    out.stored = file.data;
+    out.unpacked = 0;
   }
-  out.stored.resize(size);
   return true;
 }
 
@@ -178,12 +187,21 @@ bool BuildArchive(uint16_t version, const std::vector<FileToPack>& files, std::v
   };
   std::vector<Slot> slots;
   Folder root;
+  std::vector<std::string> unfit;
+  for (const FileToPack& file : files) {
+    std::vector<std::string> parts = tree ? SplitPath(file.path) : std::vector<std::string>{file.path};
+    if (!std::all_of(parts.begin(), parts.end(), [&](const std::string& p) { return NameFits(p, width); }))
+      unfit.push_back(file.path);
+  }
+  if (!unfit.empty()) {
+    error = NamesDoNotFit(unfit, width);
+    return false;
+  }
   if (tree) {
     for (size_t i = 0; i < files.size(); ++i) {
       std::vector<std::string> parts = SplitPath(files[i].path);
       Folder* at = &root;
       for (size_t p = 0; p + 1 < parts.size(); ++p) {
-        if (!CheckName(parts[p], width, files[i].path, error)) return false;
         if (at->files.count(Lowered(parts[p]))) {
           error = "a file and a folder of one name: '" + files[i].path + "'";
           return false;
@@ -192,7 +210,6 @@ bool BuildArchive(uint16_t version, const std::vector<FileToPack>& files, std::v
         sub.name = parts[p];
         at = &sub;
       }
-      if (!CheckName(parts.back(), width, files[i].path, error)) return false;
       std::string lower = Lowered(parts.back());
       if (at->files.count(lower) || at->folders.count(lower)) {
         error = "duplicate name: '" + files[i].path + "'";
@@ -204,7 +221,6 @@ bool BuildArchive(uint16_t version, const std::vector<FileToPack>& files, std::v
   } else {
     std::set<std::string> seen;
     for (size_t i = 0; i < files.size(); ++i) {
-      if (!CheckName(files[i].path, width, files[i].path, error)) return false;
       if (!seen.insert(Lowered(files[i].path)).second) {
         error = "duplicate name: '" + files[i].path + "'";
         return false;
@@ -260,6 +276,8 @@ bool BuildArchive(uint16_t version, const std::vector<FileToPack>& files, std::v
   return true;
 }
 
+bool IsOggStream(std::span<const uint8_t> data) { return data.size() >= 4 && std::memcmp(data.data(), "OggS", 4) == 0; }
+
 bool CollectFolder(const std::string& folder, Packing packing, std::vector<FileToPack>& files, std::string& error) {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -282,8 +300,8 @@ bool CollectFolder(const std::string& folder, Packing packing, std::vector<FileT
       error = "cannot read '" + path.string() + "'";
       return false;
     }
-    std::string lower = Lowered(file.path);
-    file.packing = lower.ends_with(".ogg") ? Packing::kRaw : packing;
+    file.packing = IsOggStream(file.data) ? Packing::kRaw : packing;
+    file.raw_unless_smaller = true;
     files.push_back(std::move(file));
   }
   return true;

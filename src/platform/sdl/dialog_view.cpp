@@ -5,10 +5,12 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 
+#include "platform/font.h"
 #include "platform/list_window.h"
 #include "platform/sdl/gui.h"
 #include "platform/sdl/main_window.h"
@@ -62,10 +64,23 @@ SDL_Texture* FrameTexture(const Control& c) {
   return t;
 }
 
+// The face and size a control asks for (a list box's rows), or null for the dialog's own.
+ImFont* ControlFont(const Control& c) {
+  Gui* gui = MainGui();
+  if (!c.font || !gui) return nullptr;
+  const LogFont* lf = FontHandleLogFont(c.font);
+  int size = lf && lf->height != 0 ? std::abs(lf->height) : int(kGuiFontPixels);
+  return gui->Font(FontHandleFamily(c.font), size);
+}
+
+struct EditTarget {
+  Dialog* dialog;
+  int32_t id;
+};
+
 int EditFilter(ImGuiInputTextCallbackData* data) {
-  auto* c = static_cast<Control*>(data->UserData);
+  auto* target = static_cast<EditTarget*>(data->UserData);
   ImWchar ch = data->EventChar;
-  if ((c->style & kCtlNumber) && (ch < '0' || ch > '9')) return 1;
   char utf8[4];
   size_t n = 0;
   if (ch < 0x80) {
@@ -78,8 +93,7 @@ int EditFilter(ImGuiInputTextCallbackData* data) {
     utf8[n++] = char(0x80 | ((ch >> 6) & 0x3F));
     utf8[n++] = char(0x80 | (ch & 0x3F));
   }
-  size_t bytes = Utf8ToCp932(std::string_view(utf8, n)).size();
-  return c->text.size() + bytes > size_t(c->limit) ? 1 : 0;
+  return EditTakesCharacter(target->dialog, target->id, std::string_view(utf8, n)) ? 0 : 1;
 }
 
 void DrawControl(Dialog* d, Control& c, ImVec2 origin) {
@@ -138,7 +152,13 @@ void DrawControl(Dialog* d, Control& c, ImVec2 origin) {
       if (ImGui::IsItemActivated()) Later([d, id] { SetFocusedControl(d, id); });
       break;
     }
-    case ControlKind::kListBox:
+    case ControlKind::kListBox: {
+      // Rows in a font of their own sit edge to edge, as a list box draws them.
+      ImFont* font = ControlFont(c);
+      if (font) {
+        ImGui::PushFont(font);
+        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0));
+      }
       if (ImGui::BeginListBox("##list", size)) {
         for (size_t i = 0; i < c.items.size(); ++i) {
           ImGui::PushID(int(i));
@@ -154,7 +174,12 @@ void DrawControl(Dialog* d, Control& c, ImVec2 origin) {
         }
         ImGui::EndListBox();
       }
+      if (font) {
+        ImGui::PopStyleVar();
+        ImGui::PopFont();
+      }
       break;
+    }
     case ControlKind::kComboBox: {
       ImGui::SetNextItemWidth(size.x);
       std::string preview = c.selection >= 0 ? Cp932ToUtf8(c.items[size_t(c.selection)]) : std::string();
@@ -251,6 +276,7 @@ void NeedDialogTexts(Gui& gui, const std::vector<Dialog*>& dialogs) {
     gui.NeedCp932(d->caption);
     for (const Control& c : d->controls) {
       if (c.removed) continue;
+      ControlFont(c);  // a face asked for joins the fonts before the frame
       gui.NeedCp932(c.text);
       for (const std::string& item : c.items) gui.NeedCp932(item);
     }
@@ -281,10 +307,16 @@ void RunDialogView(Dialog* d) {
       dialogs.push_back(d);
       int frames = 3;
       ModalLoop loop;
+      loop.takes_dialog_input = true;  // drawn as it is worked, though nobody works it
+      loop.first_frames = frames;
       loop.event = [](const SDL_Event&, int, int) { return 0; };
       loop.prepare = [d] { Paint(d); };
-      loop.after_frame = [] { Actions().clear(); };
-      loop.done = [d, &frames] { return d->ended || frames-- <= 0; };
+      loop.after_frame = [d, &frames] {
+        Actions().clear();
+        --frames;
+        if (DialogFrameHook hook = CurrentDialogFrameHook()) hook(d);
+      };
+      loop.done = [d, &frames] { return d->ended || frames <= 0; };
       loop.give_way = [] {};
       RunModalLoop(loop);
       dialogs.pop_back();
@@ -297,6 +329,7 @@ void RunDialogView(Dialog* d) {
   dialogs.push_back(d);
   ModalLoop loop;
   loop.takes_dialog_input = true;
+  loop.first_frames = 2;  // ImGui's widgets settle in their second frame
   loop.event = [d](const SDL_Event& e, int, int) {
     if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) Later([d] { CloseDialogBox(d); });
     if (e.type == SDL_KEYDOWN) {

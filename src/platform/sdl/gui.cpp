@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "platform/debug_output.h"
@@ -19,10 +20,14 @@
 namespace plat::sdl {
 namespace {
 
-std::string FindFontFile() {
-  std::string path;
+// The file fontconfig gives for a family, asked once per family.
+std::string FindFontFile(const std::string& family) {
+  static std::map<std::string, std::string> known;
+  auto found = known.find(family);
+  if (found != known.end()) return found->second;
+  std::string& path = known[family];
   if (!FcInit()) return path;
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("IPAGothic"));
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result;
@@ -51,11 +56,10 @@ uint32_t NextCodePoint(std::string_view s, size_t* i) {
   return cp;
 }
 
-// The font file, mapped while an atlas is built from it.
+// A font file, mapped while an atlas is built from it.
 class MappedFont {
  public:
-  MappedFont() {
-    static const std::string path = FindFontFile();
+  explicit MappedFont(const std::string& path) {
     int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st;
     if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_size > 0) {
@@ -178,19 +182,23 @@ void Gui::BuildFont() {
   ranges_.push_back(0);
   ImGui_ImplSDLRenderer_DestroyFontsTexture();
   io.Fonts->Clear();
-  MappedFont file;
-  ImFont* font = nullptr;
-  if (file.data()) {
+  // The default font first (ImGui's font 0), then the other faces asked for.
+  std::map<std::string, MappedFont> files;
+  auto add = [&](const std::string& path, float pixels) -> ImFont* {
+    const MappedFont& file = files.try_emplace(path, path).first->second;
+    if (!file.data()) return nullptr;
     ImFontConfig config;
     config.FontDataOwnedByAtlas = false;  // the mapping goes once the atlas is built
-    font = io.Fonts->AddFontFromMemoryTTF(file.data(), int(file.size()), kGuiFontPixels, &config,
+    return io.Fonts->AddFontFromMemoryTTF(file.data(), int(file.size()), pixels, &config,
                                           reinterpret_cast<const ImWchar*>(ranges_.data()));
-  }
+  };
+  ImFont* font = add(FindFontFile("IPAGothic"), kGuiFontPixels);
   if (!font) font = io.Fonts->AddFontDefault();
+  for (auto& [key, face] : faces_) face = add(key.first, float(key.second));
   io.Fonts->Build();
   ImGui_ImplSDLRenderer_CreateFontsTexture();
   io.Fonts->ClearTexData();    // the renderer holds the pixels now
-  io.Fonts->ClearInputData();  // and the glyphs are in the font: the file is not read again
+  io.Fonts->ClearInputData();  // and the glyphs are in the fonts: the files are not read again
   // A character the font does not have would show as '?': say which.
   for (size_t i = 0; i + 1 < ranges_.size(); i += 2)
     for (uint32_t c = ranges_[i]; c <= ranges_[i + 1]; ++c)
@@ -201,6 +209,14 @@ void Gui::BuildFont() {
         wanted_[c] = false;  // asked for again, it is reported again
       }
   font_due_ = false;
+}
+
+ImFont* Gui::Font(const std::string& family, int pixels) {
+  auto key = std::make_pair(FindFontFile(family), pixels);
+  if (key.first.empty()) return nullptr;
+  auto [at, added] = faces_.try_emplace(key, nullptr);
+  if (added) font_due_ = true;
+  return at->second;
 }
 
 void Gui::UpdateFont() {
@@ -254,9 +270,8 @@ void Gui::BeginFrame(int width, int height) {
   ImGui::NewFrame();
 }
 
-void Gui::EndFrame() {
-  ImGui::Render();
-  ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
-}
+void Gui::EndFrame() { ImGui::Render(); }
+
+void Gui::Draw() { ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData()); }
 
 }  // namespace plat::sdl

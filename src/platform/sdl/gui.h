@@ -7,7 +7,10 @@
 
 #include <SDL.h>
 
+#include <map>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct ImGuiContext;
@@ -31,7 +34,11 @@ class Gui {
   // Texts the next frame (or a measurement) shows: their characters join the font.
   void Need(std::string_view utf8);
   void NeedCp932(std::string_view cp932);
-  // Builds the font again when characters joined it (outside a frame).
+  // A font of another face (a fontconfig family name) or size, for texts that ask for one; it
+  // holds the same characters. Asked for before a frame, the frame has it; null until then
+  // (and for a face that is not there).
+  ImFont* Font(const std::string& family, int pixels);
+  // Builds the fonts again when characters or faces joined them (outside a frame).
   void UpdateFont();
 
   // Input, in surface coordinates.
@@ -45,9 +52,11 @@ class Gui {
   // the caller: they go through MouseMove and MouseButton).
   void KeyEvent(const SDL_Event& e);
 
-  // A frame on a surface of this size, then its drawing to the renderer's current target.
+  // A frame on a surface of this size, ended; then its drawing to the renderer's current
+  // target.
   void BeginFrame(int width, int height);
   void EndFrame();
+  void Draw();
 
  private:
   void BuildFont();
@@ -56,6 +65,7 @@ class Gui {
   SDL_Renderer* renderer_ = nullptr;
   std::vector<bool> wanted_ = std::vector<bool>(0x10000);  // the font's characters
   std::vector<uint16_t> ranges_;                           // as ImGui reads them while it lives
+  std::map<std::pair<std::string, int>, ImFont*> faces_;   // by font file and size; null until built
   bool font_due_ = true;
   uint64_t last_ticks_ = 0;
   bool pressed_[3] = {};  // went down since the last frame (a click shorter than a frame counts)

@@ -1,4 +1,5 @@
-// The shared record of the SDL main window and its coordinate mapping.
+// The shared record of the SDL main window, its coordinate mapping, and the smoke tests' hook
+// on dialog frames.
 #include "platform/sdl/main_window.h"
 
 #include <cmath>
@@ -21,5 +22,12 @@ void SurfaceToWindow(int x, int y, int* wx, int* wy) {
   *wx = m.offset_x + int(std::lround(float(x) * m.scale));
   *wy = m.offset_y + int(std::lround(float(y) * m.scale));
 }
+
+namespace {
+DialogFrameHook g_dialog_frame_hook = nullptr;
+}
+
+void SetDialogFrameHook(DialogFrameHook hook) { g_dialog_frame_hook = hook; }
+DialogFrameHook CurrentDialogFrameHook() { return g_dialog_frame_hook; }
 
 }  // namespace plat::sdl

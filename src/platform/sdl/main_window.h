@@ -9,6 +9,10 @@
 
 #include "platform/window.h"
 
+namespace plat {
+struct Dialog;
+}
+
 namespace plat::sdl {
 
 class Gui;
@@ -48,6 +52,7 @@ WParam VirtualKeyOf(SDL_Keycode key);
 // only while the innermost loop is a dialog's.
 struct ModalLoop {
   bool takes_dialog_input = false;
+  int first_frames = 1;  // drawn before the first event
   std::function<int(const SDL_Event& event, int x, int y)> event;
   std::function<void()> prepare = [] {};
   std::function<void()> draw = [] {};
@@ -62,5 +67,11 @@ Gui* MainGui();
 // The surface's size: 800 by 600 plus the bar's row when it is shown above the client area.
 int SurfaceWidth();
 int SurfaceHeight();
+
+// For smoke tests: called after each frame drawn while a dialog answers itself
+// (QUORAL_AUTO_ANSWER), so that what the window shows can be read back. Null: none.
+using DialogFrameHook = void (*)(Dialog* dialog);
+void SetDialogFrameHook(DialogFrameHook hook);
+DialogFrameHook CurrentDialogFrameHook();
 
 }  // namespace plat::sdl

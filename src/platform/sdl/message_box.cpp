@@ -232,9 +232,10 @@ int InOwnWindow(MessageBoxModel& model, const std::string& caption, const std::s
         if (redraw && answer == 0) {
           gui.BeginFrame(width, height);
           Draw(view, model);
+          gui.EndFrame();
           SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
           SDL_RenderClear(renderer);
-          gui.EndFrame();
+          gui.Draw();
           SDL_RenderPresent(renderer);
           redraw = false;
         }

@@ -89,20 +89,7 @@ void Render() {
   if (!info.renderer || !S().main || !S().gui) return;
   UpdateLayout();
   Upload();
-  bool scaled = info.scale != 1.0f || info.offset_x != 0 || info.offset_y != 0;
-  if (scaled) {
-    int w = 0, h = 0;
-    if (S().canvas) SDL_QueryTexture(S().canvas, nullptr, nullptr, &w, &h);
-    if (w != SurfaceWidth() || h != SurfaceHeight()) {
-      if (S().canvas) SDL_DestroyTexture(S().canvas);
-      S().canvas = SDL_CreateTexture(info.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, SurfaceWidth(),
-                                     SurfaceHeight());
-    }
-    if (!S().canvas || SDL_SetRenderTarget(info.renderer, S().canvas) != 0) scaled = false;
-  }
-  SDL_Rect client{0, info.client_top, kClientWidth, kClientHeight};
-  SDL_RenderCopy(info.renderer, S().client, nullptr, &client);
-
+  // The GUI's frame is made first, then the picture is drawn: client area, GUI.
   Gui& gui = *S().gui;
   std::optional<MenuTracker> idle_bar;
   if (BarShown()) {
@@ -117,6 +104,21 @@ void Render() {
   DrawDialogs(OpenDialogs(), S().modals.empty() || S().modals.back()->takes_dialog_input);
   for (const ModalLoop* modal : S().modals) modal->draw();
   gui.EndFrame();
+
+  bool scaled = info.scale != 1.0f || info.offset_x != 0 || info.offset_y != 0;
+  if (scaled) {
+    int w = 0, h = 0;
+    if (S().canvas) SDL_QueryTexture(S().canvas, nullptr, nullptr, &w, &h);
+    if (w != SurfaceWidth() || h != SurfaceHeight()) {
+      if (S().canvas) SDL_DestroyTexture(S().canvas);
+      S().canvas = SDL_CreateTexture(info.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_TARGET, SurfaceWidth(),
+                                     SurfaceHeight());
+    }
+    if (!S().canvas || SDL_SetRenderTarget(info.renderer, S().canvas) != 0) scaled = false;
+  }
+  SDL_Rect client{0, info.client_top, kClientWidth, kClientHeight};
+  SDL_RenderCopy(info.renderer, S().client, nullptr, &client);
+  gui.Draw();
 
   if (scaled) {
     SDL_SetRenderTarget(info.renderer, nullptr);
@@ -410,7 +412,7 @@ Gui* MainGui() { return S().gui ? &*S().gui : nullptr; }
 bool RunModalLoop(const ModalLoop& loop) {
   if (!S().gui) return false;
   S().modals.push_back(&loop);
-  int frames = 1;
+  int frames = loop.first_frames;
   while (!loop.done()) {
     if (TerminationRequested()) {
       loop.give_way();
