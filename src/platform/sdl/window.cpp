@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "platform/list_window.h"
 #include "platform/menu_tracker.h"
 #include "platform/sdl/dialog_view.h"
 #include "platform/sdl/gui.h"
@@ -33,6 +34,7 @@ struct SdlWindowing {
   std::optional<MenuTracker> menu;       // while the menu bar is worked
   // Alt or F10 while it is down with nothing pressed since: its release gives the bar the keys.
   SDL_Keycode menu_key = SDLK_UNKNOWN;
+  bool whole_due = true;  // the window must be drawn whole at the next picture
 };
 
 SdlWindowing& S() {
@@ -51,6 +53,7 @@ void UpdateLayout() {
   int top = (BarShown() && !FullScreen()) ? kMenuBarHeight : 0;
   if (top != info.client_top) {
     info.client_top = top;
+    S().whole_due = true;
     if (!FullScreen()) SDL_SetWindowSize(info.window, kClientWidth, kClientHeight + top);
   }
   // Scaled only in full screen, and only when the window is not the surface's own size.
@@ -70,17 +73,30 @@ MenuTracker BarTracker() {
                      [](std::string_view t) { return MenuTextWidth(t); });
 }
 
-void Upload() {
+// Takes over what changed in the framebuffer; the part changed (empty when all did).
+SDL_Rect Upload() {
   Window* w = S().main;
+  SDL_Rect part{0, 0, 0, 0};
   if (w->upload_all) {
     SDL_UpdateTexture(S().client, nullptr, w->pixels.data(), kClientWidth * 4);
   } else if (w->upload.left < w->upload.right && w->upload.top < w->upload.bottom) {
-    SDL_Rect part{w->upload.left, w->upload.top, w->upload.right - w->upload.left, w->upload.bottom - w->upload.top};
+    part = {w->upload.left, w->upload.top, w->upload.right - w->upload.left, w->upload.bottom - w->upload.top};
     SDL_UpdateTexture(S().client, &part, w->pixels.data() + size_t(part.y) * kClientWidth + size_t(part.x),
                       kClientWidth * 4);
   }
   w->upload_all = false;
   w->upload = {};
+  return part;
+}
+
+// Only part of the game's picture changed, under nothing else (a typed character, the wait
+// cursor): that part alone is drawn into the window's surface and sent to the display.
+void RenderPart(const SDL_Rect& part) {
+  MainWindowInfo& info = MainWindow();
+  SDL_Rect dst{part.x, part.y + info.client_top, part.w, part.h};
+  SDL_RenderCopy(info.renderer, S().client, &part, &dst);
+  SDL_RenderFlush(info.renderer);
+  SDL_UpdateWindowSurfaceRects(info.window, &dst, 1);
 }
 
 // Draws and shows one picture: the client area, the bar, the dialogs and the modal overlays.
@@ -88,7 +104,14 @@ void Render() {
   MainWindowInfo& info = MainWindow();
   if (!info.renderer || !S().main || !S().gui) return;
   UpdateLayout();
-  Upload();
+  bool whole = S().whole_due || S().main->upload_all || !S().modals.empty() || !OpenDialogs().empty() ||
+               !OpenListWindows().empty() || info.scale != 1.0f || info.offset_x != 0 || info.offset_y != 0;
+  SDL_Rect part = Upload();
+  if (!whole) {
+    if (part.w > 0) RenderPart(part);
+    return;
+  }
+  S().whole_due = false;
   // The GUI's frame is made first, then the picture is drawn: client area, GUI.
   Gui& gui = *S().gui;
   std::optional<MenuTracker> idle_bar;
@@ -247,6 +270,7 @@ void HandleEvent(const SDL_Event& e, bool& redraw) {
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           InvalidateWindow(w);
+          S().whole_due = true;
           redraw = true;
           break;
         case SDL_WINDOWEVENT_LEAVE: S().gui->MouseLeft(); break;
@@ -374,6 +398,7 @@ void SdlDestroyMain(Window*) {
   S().modals.clear();
   S().menu.reset();
   S().menu_key = SDLK_UNKNOWN;
+  S().whole_due = true;
 }
 
 void SdlPump() {
@@ -439,6 +464,7 @@ bool RunModalLoop(const ModalLoop& loop) {
   }
   S().modals.pop_back();
   ForgetInputTaps();
+  S().whole_due = true;  // what the loop drew over goes
   Render();
   return true;
 }
