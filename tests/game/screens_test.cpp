@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "game/presets.h"
 #include "game/sound_commands.h"
 #include "pixel/draw_params.h"
+#include "platform/call_log.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/input_control.h"
 #include "platform/input.h"
@@ -109,6 +111,14 @@ TEST_F(ScreensTest, TheProgramShowsTheBrandThenTheTitleBeforeTheGame) {
   });
   EXPECT_EQ(RunProgram(), 0);
   EXPECT_EQ(seen, (std::vector<uint32_t>{support::screen_colors::kBrand, support::screen_colors::kTitle}));
+  // The title's music: once, looping on the music channel.
+  const std::vector<std::string> log = plat::TakeCallLog();
+  EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                          [](const std::string& line) {
+                            return line.rfind("sound: play bgm/BGM01.ogg channel 0 loop 1 ", 0) == 0 &&
+                                   line.find("-> 0") != std::string::npos;
+                          }),
+            1);
 }
 
 TEST_F(ScreensTest, TheEndingCommandShowsTheEndingThenTheTitleAgain) {
