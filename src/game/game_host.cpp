@@ -22,10 +22,10 @@
 #include "game/scene_records.h"
 #include "game/screens.h"
 #include "game/sound_commands.h"
-#include "game/text_window.h"
 #include "pixel/dib_surface.h"
 #include "platform/menu.h"
 #include "platform/sjis.h"
+#include "resources/resource_ids.h"
 #include "script/debug_window.h"
 #include "script/interpreter.h"
 #include "script/script_error.h"
@@ -36,8 +36,6 @@
 
 namespace {
 
-constexpr int32_t kScreenWidth = 800;
-constexpr int32_t kScreenHeight = 600;
 constexpr uint32_t kOpaqueBlack = 0xFF000000;
 constexpr int32_t kReplayPage = 16383;  // marked read when a run ends with "REPR" set
 
@@ -48,68 +46,13 @@ std::string_view TextOf(const std::unique_ptr<uint8_t[]>& text, uint32_t size) {
 
 void EnableRunItems() {
   if (!g_main_menu) return;
-  plat::EnableMenuItem(g_main_menu, 40003, plat::kMfEnabled);
-  plat::EnableMenuItem(g_main_menu, 40011, plat::kMfEnabled);
+  plat::EnableMenuItem(g_main_menu, res::kCommandBackToTitle, plat::kMfEnabled);
+  plat::EnableMenuItem(g_main_menu, res::kCommandLoad, plat::kMfEnabled);
 }
 
 void StopSoundChannels() {
   for (int32_t channel = 0; channel < kSoundChannelCount; ++channel) StopSoundChannel(channel);
 }
-
-DibSurface* NewBlackScreenSurface() {
-  auto* surface = new DibSurface(32);
-  surface->Create(kScreenWidth, kScreenHeight);
-  surface->FillRect(nullptr, kOpaqueBlack);
-  return surface;
-}
-
-// Everything a run shows, built from nothing and taken down on every way out of the run.
-class GameScreen {
- public:
-  GameScreen() {
-    LayerRoot = new NodeObject;
-    g_window_root->Adopt(LayerRoot);
-    for (NodeObject*& layer : ScreenLayers) {
-      layer = new NodeObject;
-      LayerRoot->Adopt(layer);
-    }
-    ScreenPicture = new ImageObject(nullptr, nullptr);
-    ScreenLayers[0]->Adopt(ScreenPicture);
-    ScreenSurface = NewBlackScreenSurface();
-    ScreenPicture->SetSource(ScreenSurface, nullptr);
-    WorkPicture = NewBlackScreenSurface();
-    PictureFlags = kPlainScreen;
-
-    g_message_window = new GameMessageWindow(800, 200, 24, 40, 44, 16);
-    g_message_window->SetPosition(0.0f, 400.0f);
-    g_message_window->text->SetFont(32, 3, g_game_settings.FontName);
-    g_message_window->Hide();
-    g_message_window->base_delay = 10;
-    ScreenLayers[kScreenLayerCount - 1]->Adopt(g_message_window);
-    ApplyMessageWindowColor(g_game_settings);
-  }
-
-  ~GameScreen() {
-    if (g_message_window) g_message_window->Destroy();
-    g_message_window = nullptr;
-    delete WorkPicture;
-    WorkPicture = nullptr;
-    if (ScreenPicture) {
-      ScreenPicture->SetSource(nullptr, nullptr);
-      ScreenPicture->Destroy();
-    }
-    ScreenPicture = nullptr;
-    delete ScreenSurface;
-    ScreenSurface = nullptr;
-    // Whatever the commands left in the layers goes with them.
-    if (LayerRoot) LayerRoot->Destroy();
-    LayerRoot = nullptr;
-    for (NodeObject*& layer : ScreenLayers) layer = nullptr;
-  }
-
-  GameScreen(const GameScreen&) = delete;
-  GameScreen& operator=(const GameScreen&) = delete;
-};
 
 // What a run's request asks of the game's outer loop: 0 end, 1 the title, 2 + slot a load.
 int32_t RequestResult(int32_t code) {

@@ -31,6 +31,18 @@ extern DibSurface* WorkPicture;
 extern uint32_t PictureFlags;
 extern GameMessageWindow* g_message_window;
 
+// One run's screen, built from nothing: the layers under the window object, the black scene
+// picture and work picture (the plain-screen flag set), and the hidden message window in the
+// top layer with its font and colour. Taking it down removes everything the run left in the
+// layers and sets the references back to null, on every way out of the run.
+class GameScreen {
+ public:
+  GameScreen();
+  ~GameScreen();
+  GameScreen(const GameScreen&) = delete;
+  GameScreen& operator=(const GameScreen&) = delete;
+};
+
 // Owns a screen object made for the length of a scope: destroyed (through the node's Destroy)
 // on every way out, an exception included, unless released.
 template <class T>

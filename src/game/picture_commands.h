@@ -14,6 +14,10 @@ void ComposeEventCG(std::string_view code);
 // the character on the right (CHR), any other kind on the left (CHL).
 void ComposeCharacter(std::string_view code, int32_t kind);
 
+// The scene made plain at once: the work picture filled, the scene picture shown plainly with
+// it. Only the flags the caller changes are changed.
+void FillScene(uint32_t color);
+
 void FadeToBlack();
 void FadeToWhite();
 // Shows a pending composition: at once, or with the dissolve.

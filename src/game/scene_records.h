@@ -27,3 +27,10 @@ extern SceneRecord g_scene_records[kSceneRecordCount];
 void ClearSceneRecords();
 // Mode and name, the name cut at a character boundary to 30 bytes.
 void SetSceneRecord(SceneRecord& record, uint8_t mode, std::string_view name);
+
+// A word a script could have written (letters, digits, '_' and '@'): the only names a scene
+// record may take into a picture or sound path.
+bool IsScriptWord(std::string_view name);
+// After the records were read from a save file: every name ends inside its field, and a record
+// whose mode uses a name that is no script word is cleared to mode 0.
+void CheckRestoredSceneRecords();

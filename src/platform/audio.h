@@ -58,6 +58,8 @@ class AudioBuffer {
   // A lost buffer plays nothing and refuses locks until restored; its bytes are then undefined.
   virtual int32_t Restore() = 0;
   virtual int32_t SetVolume(int32_t attenuation) = 0;
+  // The attenuation last set (0 for a new buffer).
+  virtual int32_t GetVolume(int32_t* attenuation) = 0;
   virtual int32_t SetPan(int32_t pan) = 0;
   virtual int32_t SetFrequency(uint32_t samples_per_sec) = 0;
 
@@ -75,6 +77,8 @@ class AudioDevice {
   virtual int32_t PlayPrimary() = 0;
   virtual int32_t StopPrimary() = 0;
   virtual int32_t SetMasterVolume(int32_t attenuation) = 0;
+  // The primary buffer's attenuation last set (0 at first).
+  virtual int32_t GetMasterVolume(int32_t* attenuation) = 0;
 
   // A secondary buffer of the given size and format (8- or 16-bit PCM, one or two channels).
   virtual int32_t CreateBuffer(uint32_t bytes, const AudioFormat& format, std::unique_ptr<AudioBuffer>* out) = 0;

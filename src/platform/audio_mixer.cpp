@@ -33,6 +33,7 @@ struct BufferState {
   uint64_t position = 0;  // in frames << kFracBits
   uint32_t frequency = 0;
   float gain = 1.0f, pan_left = 1.0f, pan_right = 1.0f;
+  int32_t attenuation = 0;  // what gain was made from
   bool playing = false, looping = false, lost = false;
 
   uint32_t frames() const { return uint32_t(data.size() / format.block_align); }
@@ -55,6 +56,7 @@ struct MixerCore {
   std::mutex mutex;
   uint32_t output_rate = 44100;
   float master = 1.0f;
+  int32_t master_attenuation = 0;
   std::vector<BufferState*> buffers;
   std::vector<float> accumulator;
   std::function<void()> advance;
@@ -184,6 +186,15 @@ class MixedBuffer : public AudioBuffer {
     if (attenuation > 0 || attenuation < kAudioVolumeMin) return kAudioErrInvalidParam;
     std::lock_guard lock(core_->mutex);
     state_.gain = AttenuationGain(attenuation);
+    state_.attenuation = attenuation;
+    return kAudioOk;
+  }
+
+  int32_t GetVolume(int32_t* attenuation) override {
+    core_->Advance();
+    if (!attenuation) return kAudioErrInvalidParam;
+    std::lock_guard lock(core_->mutex);
+    *attenuation = state_.attenuation;
     return kAudioOk;
   }
 
@@ -267,6 +278,15 @@ int32_t MixingAudioDevice::SetMasterVolume(int32_t attenuation) {
   if (attenuation > 0 || attenuation < kAudioVolumeMin) return kAudioErrInvalidParam;
   std::lock_guard lock(core_->mutex);
   core_->master = AttenuationGain(attenuation);
+  core_->master_attenuation = attenuation;
+  return kAudioOk;
+}
+
+int32_t MixingAudioDevice::GetMasterVolume(int32_t* attenuation) {
+  BeforeOperation();
+  if (!attenuation) return kAudioErrInvalidParam;
+  std::lock_guard lock(core_->mutex);
+  *attenuation = core_->master_attenuation;
   return kAudioOk;
 }
 

@@ -30,6 +30,7 @@ class MixingAudioDevice : public AudioDevice {
   int32_t PlayPrimary() override;
   int32_t StopPrimary() override;
   int32_t SetMasterVolume(int32_t attenuation) override;
+  int32_t GetMasterVolume(int32_t* attenuation) override;
   int32_t CreateBuffer(uint32_t bytes, const AudioFormat& format, std::unique_ptr<AudioBuffer>* out) override;
 
   // Mixes the next frames of output into out (interleaved stereo) and moves every play cursor.

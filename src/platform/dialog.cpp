@@ -173,8 +173,27 @@ void SetFocusedControl(Dialog* d, int32_t id) {
   if (d && (id == 0 || FindControl(d, id))) MoveFocus(d, id);
 }
 
+void SetControlFont(Dialog* d, int32_t id, FontHandle* font) {
+  if (Control* c = FindControl(d, id)) c->font = font;
+}
+FontHandle* ControlFont(Dialog* d, int32_t id) {
+  Control* c = FindControl(d, id);
+  return c ? c->font : nullptr;
+}
+
 void SetEditLimit(Dialog* d, int32_t id, int32_t bytes) {
   if (Control* c = FindControl(d, id)) c->limit = bytes > 0 ? bytes : 30000;
+}
+
+bool EditTakesCharacter(Dialog* d, int32_t id, std::string_view utf8_char) {
+  Control* c = FindControl(d, id);
+  if (!c || c->kind != ControlKind::kEdit || utf8_char.empty()) return false;
+  std::string cp932 = Utf8ToCp932(utf8_char);
+  // The conversion marks what it cannot convert with '?'.
+  if (cp932.find('?') != std::string::npos && utf8_char.find('?') == std::string_view::npos) return false;
+  bool digit = cp932.size() == 1 && cp932[0] >= '0' && cp932[0] <= '9';
+  if ((c->style & kCtlNumber) && !digit) return false;
+  return c->text.size() + cp932.size() <= size_t(c->limit);
 }
 
 int32_t AddListString(Dialog* d, int32_t id, std::string_view text) {

@@ -17,6 +17,7 @@
 namespace plat {
 
 struct Dialog;
+struct FontHandle;
 using DialogProc = intptr_t (*)(Dialog* dialog, uint32_t message, WParam wparam, LParam lparam);
 
 enum class ControlKind : uint8_t {
@@ -132,8 +133,16 @@ void CheckRadioButton(Dialog* dialog, int32_t first, int32_t last, int32_t check
 int32_t FocusedControl(Dialog* dialog);  // 0 when none
 void SetFocusedControl(Dialog* dialog, int32_t id);
 
+// The font a control draws its text in (a list box's rows): a font of font.h that the caller
+// keeps until the dialog has ended; null: the dialog's own font.
+void SetControlFont(Dialog* dialog, int32_t id, FontHandle* font);
+FontHandle* ControlFont(Dialog* dialog, int32_t id);
+
 // Edit: a limit in Shift-JIS bytes (a double-byte character counts two and is never split).
 void SetEditLimit(Dialog* dialog, int32_t id, int32_t bytes);
+// Whether the edit takes one more typed character (UTF-8): it must have a Shift-JIS form, be
+// a digit for kCtlNumber, and fit the limit. The real backend filters what is typed with it.
+bool EditTakesCharacter(Dialog* dialog, int32_t id, std::string_view utf8_char);
 
 // List box and combo box.
 int32_t AddListString(Dialog* dialog, int32_t id, std::string_view text_cp932);

@@ -7,7 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <mutex>
 
 #include "platform/sjis.h"
 
@@ -39,6 +42,28 @@ bool HasDotDotComponent(std::string_view name) {
     start = i + 1;
   }
   return false;
+}
+
+std::mutex g_disk_mutex;
+std::optional<uint64_t> g_disk_space;  // the full-disk seam; nullopt: the real disk
+
+// How much of a write of `wanted` bytes the disk takes.
+size_t TakeDiskSpace(size_t wanted) {
+  std::lock_guard lock(g_disk_mutex);
+  if (!g_disk_space) return wanted;
+  size_t n = size_t(std::min<uint64_t>(*g_disk_space, wanted));
+  *g_disk_space -= n;
+  return n;
+}
+
+// A rename is only lasting once the folder that holds the name is flushed too.
+void SyncFolderOf(const std::string& path) {
+  size_t slash = path.rfind('/');
+  std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
 }
 
 bool StatIs(std::string_view path, mode_t type) {
@@ -145,6 +170,19 @@ bool ReadWholeFile(std::string_view path, std::vector<uint8_t>& out, uint64_t ma
   return file->ReadAt(0, out.data(), out.size()) == out.size();
 }
 
+bool ReadFilePrefix(std::string_view path, std::vector<uint8_t>& out, uint64_t max_size) {
+  auto file = ReadFile::Open(path);
+  if (!file) return false;
+  out.resize(size_t(std::min(file->Size(), max_size)));
+  out.resize(file->ReadAt(0, out.data(), out.size()));
+  return true;
+}
+
+void SetDiskSpaceLimit(std::optional<uint64_t> bytes) {
+  std::lock_guard lock(g_disk_mutex);
+  g_disk_space = bytes;
+}
+
 bool WriteFileAtomic(std::string_view path, std::span<const uint8_t> bytes) {
   std::string target = ToNativePath(path);
   std::string temp = target + ".tmp";
@@ -159,7 +197,9 @@ bool WriteFileAtomic(std::string_view path, std::span<const uint8_t> bytes) {
   size_t done = 0;
   bool ok = true;
   while (ok && done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    size_t chunk = TakeDiskSpace(bytes.size() - done);
+    ssize_t n = chunk == 0 ? -1 : ::write(fd, bytes.data() + done, chunk);
+    if (chunk == 0) errno = ENOSPC;
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0)
       ok = false;
@@ -169,8 +209,12 @@ bool WriteFileAtomic(std::string_view path, std::span<const uint8_t> bytes) {
   ok = ok && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) ::unlink(temp.c_str());
-  return ok;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  SyncFolderOf(target);
+  return true;
 }
 
 bool MakeDirectory(std::string_view path) {
@@ -183,7 +227,19 @@ bool RenameFile(std::string_view from, std::string_view to) {
   return ::rename(ToNativePath(from).c_str(), ToNativePath(to).c_str()) == 0;
 }
 
+bool RenameFileNoReplace(std::string_view from, std::string_view to) {
+  std::string a = ToNativePath(from), b = ToNativePath(to);
+  if (::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system without the flag: a hard link refuses an existing name just the same.
+  if (::link(a.c_str(), b.c_str()) != 0) return false;
+  ::unlink(a.c_str());
+  return true;
+}
+
 bool RemoveFile(std::string_view path) { return ::unlink(ToNativePath(path).c_str()) == 0; }
+
+bool PathExists(std::string_view path) { return FindPathNoCase(path).has_value(); }
 
 std::string ExecutableFolder() {
   char buffer[4096];

@@ -51,13 +51,26 @@ class ReadFile {
 // Reads a whole regular file; false when missing or larger than max_size.
 bool ReadWholeFile(std::string_view path, std::vector<uint8_t>& out, uint64_t max_size);
 
+// Reads at most max_size bytes from the start of a regular file (all of a shorter one);
+// false when the file is missing or cannot be read.
+bool ReadFilePrefix(std::string_view path, std::vector<uint8_t>& out, uint64_t max_size);
+
 // Writes a file so that it is either replaced whole or left as it was: the bytes go to a
-// temporary file beside it, which is flushed and then renamed over the target.
+// temporary file beside it, every write and the close are checked, the file is flushed to
+// disk, and only then is it renamed over the target.
 bool WriteFileAtomic(std::string_view path, std::span<const uint8_t> bytes);
+
+// Test seam, a full disk: once set, the data of atomic writes that follow may take only this
+// many bytes in all before a write fails as on a full disk. nullopt: the real disk again.
+void SetDiskSpaceLimit(std::optional<uint64_t> bytes);
 
 bool MakeDirectory(std::string_view path);  // true when created or already a folder
 bool RenameFile(std::string_view from, std::string_view to);
+// A rename that never replaces: false, and nothing changes, when `to` exists.
+bool RenameFileNoReplace(std::string_view from, std::string_view to);
 bool RemoveFile(std::string_view path);
+// True when something (file, folder or other) is at the path.
+bool PathExists(std::string_view path);
 
 // The folder holding the running executable, with a trailing '/'.
 std::string ExecutableFolder();

@@ -55,6 +55,7 @@ struct Control {
   int32_t min = 0, max = 100, page = 20, pos = 0;
   int32_t buddy = 0;
   std::vector<uint32_t> pixels;  // frames
+  FontHandle* font = nullptr;    // null: the dialog's font
 };
 
 struct Dialog {

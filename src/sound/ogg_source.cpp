@@ -4,8 +4,10 @@
 #include <vorbis/vorbisfile.h>
 
 #include <new>
+#include <string>
 
 #include "archive/stream.h"
+#include "platform/call_log.h"
 #include "sound/sound_device.h"
 
 struct OggDecoder {
@@ -144,9 +146,10 @@ int32_t OggSource::Rewind(SoundChannel* channel) {
 
 OggSource* NewOggSource(Stream* stream) { return new (std::nothrow) OggSource(stream); }
 
-int32_t PlayStream(Source* archive, std::string_view name, int32_t channel, int32_t loop, int32_t pitch, int32_t volume,
-                   int32_t pan) {
-  SoundLock lock;
+namespace {
+
+int32_t StartStream(Source* archive, std::string_view name, int32_t channel, int32_t loop, int32_t pitch,
+                    int32_t volume, int32_t pan) {
   if (!IsSoundEnabled()) return -1;
   Stream* stream = archive ? NewArchiveStream(archive) : NewFileStream();
   if (!stream) return -1;
@@ -160,4 +163,16 @@ int32_t PlayStream(Source* archive, std::string_view name, int32_t channel, int3
     return -1;
   }
   return StartOnChannel(channel, source, pitch, volume, pan, loop);
+}
+
+}  // namespace
+
+int32_t PlayStream(Source* archive, std::string_view name, int32_t channel, int32_t loop, int32_t pitch, int32_t volume,
+                   int32_t pan) {
+  SoundLock lock;
+  const int32_t result = StartStream(archive, name, channel, loop, pitch, volume, pan);
+  plat::LogCall("sound", "play " + std::string(name) + (archive ? "" : " (file)") + " channel " +
+                             std::to_string(channel) + " loop " + std::to_string(loop) + " volume " +
+                             std::to_string(volume) + " -> " + std::to_string(result));
+  return result;
 }

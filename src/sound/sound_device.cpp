@@ -3,8 +3,10 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 
 #include "base/runtime.h"
+#include "platform/call_log.h"
 #include "platform/thread.h"
 #include "platform/time.h"
 #include "sound/midi_player.h"
@@ -160,6 +162,7 @@ SoundChannel* GetSoundChannel(int32_t channel) { return ValidChannel(channel) ? 
 
 int32_t StopSoundChannel(int32_t channel) {
   if (!ValidChannel(channel)) return 0;
+  plat::LogCall("sound", "stop " + std::to_string(channel));
   SoundLock lock;
   SoundChannel& c = Device().channels[channel];
   if (c.buffer && (c.flags & kChannelPlaying)) {
@@ -192,10 +195,12 @@ int32_t SetSoundChannelVolume(int32_t channel, int32_t attenuation) {
   SoundChannel& c = Device().channels[channel];
   if (!c.buffer) return 0;
   c.buffer->SetVolume(attenuation);
+  plat::LogCall("sound", "volume " + std::to_string(channel) + " " + std::to_string(attenuation));
   return 1;
 }
 
 void SetMasterVolume(int32_t attenuation) {
+  plat::LogCall("sound", "master " + std::to_string(attenuation));
   if (Device().device) Device().device->SetMasterVolume(attenuation);
 }
 

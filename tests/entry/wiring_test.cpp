@@ -1,5 +1,5 @@
-// The wiring of the layers: every table filled with the real pieces, the game's entries left for
-// the game layer, and the start check that names whatever the program needs and lacks.
+// The wiring of the layers: every table filled with the real pieces, and the start check that
+// names whatever the program needs and lacks.
 #include "entry/wiring.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +13,13 @@
 #include "entry/engine_parts.h"
 #include "entry/win_main.h"
 #include "entry/window_parts.h"
+#include "game/game_host.h"
+#include "game/game_state.h"
+#include "game/presets.h"
+#include "game/save_load_dialog.h"
+#include "game/screens.h"
+#include "game/settings_dialogs.h"
 #include "script/debug_window.h"
-#include "script/variables.h"
 #include "shell/driver_select.h"
 #include "shell/shell_hooks.h"
 #include "support/harness.h"
@@ -30,10 +35,28 @@ void EmptyEveryTable() {
   g_engine_parts = EngineParts{};
 }
 
-const Names kEntryParts = {"engine parts: get_dx_version",           "engine parts: clear_surface_registry",
-                           "engine parts: create_display_device",    "engine parts: create_screen",
-                           "engine parts: create_window_object",     "engine parts: enumerate_fonts",
-                           "engine parts: release_variable_snapshot"};
+const Names kEntryParts = {"engine parts: get_dx_version",        "engine parts: clear_surface_registry",
+                           "engine parts: create_display_device", "engine parts: create_screen",
+                           "engine parts: create_window_object",  "engine parts: enumerate_fonts"};
+const Names kGameParts = {"engine parts: apply_bgm_enable",
+                          "engine parts: apply_voice_enable",
+                          "engine parts: apply_se_enable",
+                          "engine parts: load_system_picture",
+                          "engine parts: reset_system_data",
+                          "engine parts: brand_screen",
+                          "engine parts: get_load_slot",
+                          "engine parts: run_game",
+                          "engine parts: release_variable_snapshot",
+                          "shell hooks: save_load_dialog",
+                          "shell hooks: set_load_slot",
+                          "shell hooks: flag_dialog",
+                          "shell hooks: sound_settings_dialog",
+                          "shell hooks: system_settings_dialog",
+                          "shell hooks: player_name_dialog",
+                          "shell hooks: set_message_wait",
+                          "shell hooks: set_message_skip",
+                          "settings providers: message_wait_index",
+                          "settings providers: message_skip_index"};
 
 class Wiring : public support::EngineTest {
  protected:
@@ -56,14 +79,13 @@ TEST_F(Wiring, FillsEveryTableWithTheRealPieces) {
   EXPECT_EQ(g_driver_chooser, ShowDriverSelectDialog);
   EXPECT_EQ(g_settings_providers.display_full_screen, DisplayInFullScreen);
   EXPECT_EQ(g_engine_parts.clear_surface_registry, ClearSurfaceRegistry);
-  EXPECT_EQ(g_engine_parts.release_variable_snapshot, ClearVariableSnapshot);
   EXPECT_EQ(g_engine_parts.get_dx_version(), 0x700u);
-  // The game's entries wait for the game layer.
-  EXPECT_EQ(g_engine_parts.run_game, nullptr);
-  EXPECT_EQ(g_engine_parts.brand_screen, nullptr);
-  EXPECT_EQ(g_shell_hooks.save_load_dialog, nullptr);
-  EXPECT_EQ(g_shell_hooks.set_message_wait, nullptr);
-  EXPECT_EQ(g_settings_providers.message_wait_index, nullptr);
+  EXPECT_EQ(g_engine_parts.release_variable_snapshot, ReleaseVariableSnapshot);
+  EXPECT_EQ(g_engine_parts.run_game, RunGame);
+  EXPECT_EQ(g_engine_parts.brand_screen, BrandScreen);
+  EXPECT_EQ(g_shell_hooks.save_load_dialog, SaveLoadDialog);
+  EXPECT_EQ(g_shell_hooks.set_message_wait, SetMessageWait);
+  EXPECT_EQ(g_settings_providers.message_wait_index, GetMessageWaitIndex);
 }
 
 TEST_F(Wiring, TheCheckNamesEachEmptyBindingInTheOrderOfItsList) {
@@ -71,9 +93,15 @@ TEST_F(Wiring, TheCheckNamesEachEmptyBindingInTheOrderOfItsList) {
                "shell hooks: restore_lost_surfaces", "display: driver chooser",
                "settings providers: display_full_screen"};
   all.insert(all.end(), kEntryParts.begin(), kEntryParts.end());
+  all.insert(all.end(), kGameParts.begin(), kGameParts.end());
   EXPECT_EQ(MissingBindings(), all);
 
   WireLowerLayers();  // what the entry tests wire before their stand-ins
+  Names entry_and_game = kEntryParts;
+  entry_and_game.insert(entry_and_game.end(), kGameParts.begin(), kGameParts.end());
+  EXPECT_EQ(MissingBindings(), entry_and_game);
+
+  WireGame();
   EXPECT_EQ(MissingBindings(), kEntryParts);
 
   WireEntryParts();

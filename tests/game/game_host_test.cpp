@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "base/exception.h"
 #include "base/settings.h"
@@ -14,8 +15,11 @@
 #include "game/game_screen.h"
 #include "game/game_state.h"
 #include "game/message_window.h"
+#include "game/save_files.h"
+#include "game/save_format.h"
 #include "game/sound_commands.h"
 #include "pixel/dib_surface.h"
+#include "platform/files.h"
 #include "platform/input.h"
 #include "platform/message_box.h"
 #include "script/interpreter.h"
@@ -23,22 +27,23 @@
 #include "shell/app_state.h"
 #include "shell/frame_step.h"
 #include "support/game/harness.h"
-#include "support/game/stand_ins/save_files.h"
 
 namespace {
 
 class GameHostTest : public support::GameTest {
  protected:
-  void TearDown() override {
-    stand_in::g_save_slots.clear();
-    GameTest::TearDown();
+  // An empty system save file before a run is read as it is (the defaults stay), so a whole
+  // one afterwards was written when the run ended.
+  void EmptySystemSave() const { std::ofstream(InFolder("save00.dat"), std::ios::binary); }
+  bool SystemSaveWritten() const {
+    std::error_code error;
+    return std::filesystem::file_size(InFolder("save00.dat"), error) == kGlobalBlockSize + 2 && !error;
   }
 
-  bool SystemSaveWritten() const { return std::filesystem::exists(InFolder("save00.dat")); }
-
-  // At the next frame, the request a menu command makes.
+  // At the next frame after the title, the request a menu command makes.
   void RequestAtNextFrame(int32_t request) {
     OnFrame([this, request](uint64_t) {
+      if (ScreenShown()) return;
       MenuRequest = request;
       OnFrame(nullptr);
     });
@@ -58,11 +63,14 @@ TEST_F(GameHostTest, AScriptRunsToItsEndThroughTheProgram) {
   };
   for (const Case& c : cases) {
     game.Script("_start.txt", c.script);
-    std::filesystem::remove(InFolder("save00.dat"));
+    EmptySystemSave();
     EXPECT_EQ(RunProgram(), 0) << c.script;
     EXPECT_EQ(Variable("A"), 5) << c.script;
     EXPECT_EQ(IsPageRead(16383), c.page_16383) << c.script;
     EXPECT_TRUE(SystemSaveWritten()) << c.script;
+    std::vector<uint8_t> saved;
+    ASSERT_TRUE(plat::ReadWholeFile(InFolder("save00.dat"), saved, kGlobalBlockSize + 2));
+    EXPECT_EQ(saved[kGlobalBlockSize - 1] & 1, c.page_16383) << c.script;
   }
 }
 
@@ -71,6 +79,7 @@ TEST_F(GameHostTest, AMissingScriptStopsTheProgramBeforeTheSystemSaveIsRead) {
     game.Script("_start.txt", ".PST A = 1\n");
     game.Remove(support::GameFolder::kScript, missing);
     person.AnswersMessageBox(plat::kIdOk, std::string("Script: file not found '") + missing + "'");
+    EmptySystemSave();
     EXPECT_EQ(RunProgram(), 1) << missing;
     EXPECT_FALSE(SystemSaveWritten()) << missing;
   }
@@ -79,6 +88,7 @@ TEST_F(GameHostTest, AMissingScriptStopsTheProgramBeforeTheSystemSaveIsRead) {
 TEST_F(GameHostTest, ARunTimeErrorStillWritesTheSystemSave) {
   game.Script("_start.txt", ".PST A = 1\n.JMP NOWHERE\n");
   person.AnswersMessageBox(plat::kIdOk, "Source: _start.txt\r\nLine: 3\r\n");
+  EmptySystemSave();
   EXPECT_EQ(RunProgram(), 1);
   EXPECT_TRUE(SystemSaveWritten());
 }
@@ -104,10 +114,14 @@ TEST_F(GameHostTest, LoadScriptTextNamesTheMissingFile) {
 TEST_F(GameHostTest, ALoadResumesAfterTheSavedPageWithTheSavedVariables) {
   game.Script("_start.txt", ".PST A = 1\n\n.PST B = 2\n");
   game.Script("other.txt", ".PST A = 1\n");
-  stand_in::SaveSlot slot;
-  slot.page = 1;
-  slot.variables = {{"C", 5}};
-  stand_in::g_save_slots[3] = slot;
+  ScriptVariableTable saved;
+  saved.Set("C", 5);
+  std::vector<uint8_t> thumbnail(kThumbnailAreaSize);
+  const SceneRecord records[kSceneRecordCount] = {};
+  ASSERT_TRUE(plat::MakeDirectory(InFolder("save")));
+  ASSERT_TRUE(plat::WriteFileAtomic(
+      InFolder("save/save03.dat"),
+      BuildSlotFile(SaveHeader{}, 1, std::span<const uint8_t, kThumbnailAreaSize>(thumbnail), records, saved)));
   RunInGame([&] {
     EXPECT_EQ(RunGame("_start.txt", 2 + 2), 0);  // slot 2 is file 3
     EXPECT_EQ(Variable("A"), -1);
@@ -139,8 +153,29 @@ TEST_F(GameHostTest, ARequestInTheLastFrameOfARunIsMappedAsTheRunMapsIt) {
   });
 }
 
+TEST_F(GameHostTest, AMenuRequestDuringARunEndsItWithTheRequest) {
+  game.Script("_start.txt", ".FLS 20\n.PST A = 1\n");
+  struct Case {
+    int32_t request;
+    int32_t result;
+  } cases[] = {{1, 1}, {2, 2 + 6}, {3, 0}};
+  RunInGame([&] {
+    for (const Case& c : cases) {
+      SetLoadSlot(6);
+      uint64_t frames = 0;
+      OnFrame([&](uint64_t) {  // in the run, once the title is over
+        if (!ScreenShown() && ++frames == 3) MenuRequest = c.request;
+      });
+      EXPECT_EQ(RunGame("_start.txt", 0), c.result) << c.request;
+      EXPECT_EQ(Variable("A"), -1) << c.request;
+      EXPECT_EQ(g_window_root->FirstChild(), nullptr) << c.request;
+      OnFrame(nullptr);
+    }
+  });
+}
+
 TEST_F(GameHostTest, ARunLeavesNothingOnTheWindow) {
-  game.Script("_start.txt", ".PST A = 1\n");
+  game.Script("_start.txt", ".FLS 1\n");
   RunInGame([&] {
     EXPECT_EQ(RunGame("_start.txt", 0), 0);
     EXPECT_EQ(LayerRoot, nullptr);
@@ -156,9 +191,38 @@ TEST_F(GameHostTest, ARunLeavesNothingOnTheWindow) {
 
 TEST_F(GameHostTest, TheQuitWritesTheSystemSaveBeforeTheProgramStops) {
   game.Script("_start.txt", ".PST A = 1\n");
-  person.HoldsKey(plat::kDikF12);
+  OnFrame([this](uint64_t frame) {  // once the brand and the title are over
+    if (!ScreenShown()) person.HoldsKey(plat::kDikF12, frame);
+  });
+  EmptySystemSave();
   EXPECT_EQ(RunProgram(), 1);
   EXPECT_TRUE(SystemSaveWritten());
+}
+
+TEST_F(GameHostTest, TheScreenIsBuiltForTheRunWithTheMessageWindowPlacedAndHidden) {
+  game.Script("_start.txt", ".FLS 0\n");
+  int32_t layers = 0;
+  bool checked = false;
+  RunInGame([&] {
+    OnFrame([&](uint64_t) {
+      if (checked || !LayerRoot) return;
+      checked = true;
+      for (Node* n = LayerRoot->FirstChild(); n; n = n->NextSibling()) ++layers;
+      EXPECT_EQ(ScreenPicture->parent(), ScreenLayers[0]);
+      EXPECT_EQ(ScreenPicture->source(), ScreenSurface);
+      EXPECT_EQ(ScreenSurface->width(), 800);
+      EXPECT_EQ(WorkPicture->height(), 600);
+      EXPECT_EQ(PictureFlags, uint32_t(kPlainScreen));
+      EXPECT_EQ(g_message_window->parent(), ScreenLayers[23]);
+      EXPECT_FALSE(g_message_window->visible());
+      EXPECT_EQ(g_message_window->x(), 0);
+      EXPECT_EQ(g_message_window->y(), 400);
+      EXPECT_EQ(g_message_window->base_delay, 10u);
+    });
+    RunGame("_start.txt", 0);
+  });
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(layers, 24);
 }
 
 TEST_F(GameHostTest, TheMessageWindowFrameIsTintedWithTheBaseColour) {

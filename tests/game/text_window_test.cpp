@@ -14,6 +14,7 @@
 #include "base/input.h"
 #include "game/game_screen.h"
 #include "platform/headless/headless.h"
+#include "platform/input.h"
 #include "platform/sjis.h"
 #include "platform/time.h"
 #include "shell/app_state.h"
@@ -26,8 +27,6 @@ namespace {
 
 using support::GameTest;
 namespace colors = support::system_colors;
-
-constexpr uint8_t kLeftShift = 0x2A;
 
 std::vector<TextCell> Cells(const std::string& text) {
   std::vector<TextCell> cells(kTextCellCapacity);
@@ -257,17 +256,17 @@ TEST_F(TextWindowTest, TheWaitCursorEndsOnAClickOrAfterTheSkipHoldTime) {
     uint64_t frames;  // from the start to the end of the wait
   } cases[] = {
       {"a click", 0, [](support::ScriptedPerson& p, uint64_t s) { p.Clicks(0, s + 5); }, kInputMouseLeft, 7},
-      {"Enter", 0, [](support::ScriptedPerson& p, uint64_t s) { p.PressesKey(0x1C, s + 3); }, kInputOk, 5},
+      {"Enter", 0, [](support::ScriptedPerson& p, uint64_t s) { p.PressesKey(plat::kDikReturn, s + 3); }, kInputOk, 5},
       {"a held skip key, after 300 ms", 300,
        [](support::ScriptedPerson& p, uint64_t s) {
-         p.HoldsKey(kLeftShift, s + 5);
-         p.ReleasesKey(kLeftShift, s + 10);
+         p.HoldsKey(plat::kDikLShift, s + 5);
+         p.ReleasesKey(plat::kDikLShift, s + 10);
        },
        kInputSkip1, 37},
       {"a held skip key without skip-hold time is no click", 0,
        [](support::ScriptedPerson& p, uint64_t s) {
-         p.HoldsKey(kLeftShift, s + 2);
-         p.ReleasesKey(kLeftShift, s + 10);
+         p.HoldsKey(plat::kDikLShift, s + 2);
+         p.ReleasesKey(plat::kDikLShift, s + 10);
          p.Clicks(0, s + 20);
        },
        kInputMouseLeft, 22},

@@ -152,9 +152,14 @@ TEST_F(Audio, VolumePanAndMasterScaleTheMix) {
   auto *s = static_cast<int16_t *>(p1);
   for (uint32_t i = 0; i < 441 * 2; ++i) s[i] = 20000;
   b->Unlock(p1, n1, p2, n2);
+  int32_t volume = 1, master = 1;
+  ASSERT_EQ(b->GetVolume(&volume), plat::kAudioOk);
+  EXPECT_EQ(volume, 0);
   EXPECT_EQ(b->SetVolume(1), plat::kAudioErrInvalidParam);
   ASSERT_EQ(b->SetVolume(-600), plat::kAudioOk);  // about half
-  ASSERT_EQ(b->SetPan(10000), plat::kAudioOk);    // left silent
+  b->GetVolume(&volume);
+  EXPECT_EQ(volume, -600);
+  ASSERT_EQ(b->SetPan(10000), plat::kAudioOk);  // left silent
   plat::headless::SetAudioCapture(true);
   b->Play(true);
   plat::headless::AdvanceClock(1);
@@ -163,6 +168,8 @@ TEST_F(Audio, VolumePanAndMasterScaleTheMix) {
   EXPECT_EQ(out[0], 0);
   EXPECT_NEAR(out[1], 20000 * 0.50119, 1);  // 10^(-600 / 2000)
   device->SetMasterVolume(plat::kAudioVolumeMin);
+  ASSERT_EQ(device->GetMasterVolume(&master), plat::kAudioOk);
+  EXPECT_EQ(master, plat::kAudioVolumeMin);
   plat::headless::AdvanceClock(1);
   out = plat::headless::TakeAudioCapture();
   EXPECT_EQ(out[1], 0);

@@ -21,6 +21,20 @@ TEST_F(HeadlessSystem, ClockWrapsAndUnsignedDifferencesStayRight) {
   EXPECT_EQ(plat::NowMs() - start, 0x20u);
 }
 
+TEST_F(HeadlessSystem, LocalTimeCanBeFixedAndOtherwiseFollowsTheSystemClock) {
+  plat::LocalTime fixed{2004, 2, 0, 29, 23, 59, 58, 999};
+  plat::FixLocalTime(fixed);
+  plat::LocalTime t = plat::LocalTimeNow();
+  EXPECT_EQ(t.year, 2004);
+  EXPECT_EQ(t.day, 29);
+  EXPECT_EQ(t.milliseconds, 999);
+  plat::FixLocalTime(std::nullopt);
+  t = plat::LocalTimeNow();
+  EXPECT_GE(t.year, 2024);
+  EXPECT_TRUE(t.month >= 1 && t.month <= 12 && t.day >= 1 && t.day <= 31 && t.day_of_week <= 6);
+  EXPECT_TRUE(t.hour <= 23 && t.minute <= 59 && t.second <= 60 && t.milliseconds <= 999);
+}
+
 TEST_F(HeadlessSystem, FramesStepTheClockAndTheCapStopsARunawayLoop) {
   plat::headless::SetFrameStep(10);
   plat::headless::SetFrameCap(3);

@@ -152,6 +152,26 @@ TEST_F(Dialogs, EditsCountShiftJisBytesAndRefuseWhatDoesNotFit) {
   EXPECT_NE(std::find(g_events.begin(), g_events.end(), "v 105 4 13"), g_events.end());
 }
 
+TEST_F(Dialogs, TypedCharactersNeedAShiftJisFormAndRoom) {
+  person.AnswersDialog(900, [](plat::Dialog* d) {
+    struct Case {
+      int32_t edit;
+      const char* typed;  // UTF-8
+      bool taken;
+    };
+    const Case empty_edits[] = {
+        {103, "a", true},  {103, "表", true}, {103, "ｱ", true},  {103, "?", true},  {103, "한", false},
+        {103, "€", false}, {104, "7", true},  {104, "x", false}, {110, "a", false},  // not an edit
+    };
+    for (const Case& c : empty_edits) EXPECT_EQ(plat::EditTakesCharacter(d, c.edit, c.typed), c.taken) << c.typed;
+    plat::TypeIntoEdit(d, 103, "abcdefg");  // one byte left
+    EXPECT_TRUE(plat::EditTakesCharacter(d, 103, "h"));
+    EXPECT_FALSE(plat::EditTakesCharacter(d, 103, "表"));
+    plat::CloseDialogBox(d);
+  });
+  EXPECT_EQ(Run(), -1);
+}
+
 TEST_F(Dialogs, AutomaticRadiosKeepOneMarkAndChecksToggle) {
   person.AnswersDialog(900, [](plat::Dialog* d) {
     plat::ClickControl(d, 106);

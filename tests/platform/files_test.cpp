@@ -130,6 +130,59 @@ TEST_F(Files, DirectoriesRenameAndRemove) {
   EXPECT_FALSE(plat::RemoveFile(InFolder("save/b.dat")));
 }
 
+TEST_F(Files, NoReplaceRenamesNeverTakeAnExistingName) {
+  Write("a.dat", "a");
+  Write("b.dat", "b");
+  EXPECT_FALSE(plat::RenameFileNoReplace(InFolder("a.dat"), InFolder("b.dat")));
+  std::vector<uint8_t> back;
+  ASSERT_TRUE(plat::ReadWholeFile(InFolder("a.dat"), back, 10));
+  EXPECT_EQ(std::string(back.begin(), back.end()), "a");
+  ASSERT_TRUE(plat::ReadWholeFile(InFolder("b.dat"), back, 10));
+  EXPECT_EQ(std::string(back.begin(), back.end()), "b");
+  EXPECT_TRUE(plat::RenameFileNoReplace(InFolder("a.dat"), InFolder("c.dat")));
+  EXPECT_FALSE(plat::PathExists(InFolder("a.dat")));
+  ASSERT_TRUE(plat::ReadWholeFile(InFolder("c.dat"), back, 10));
+  EXPECT_EQ(std::string(back.begin(), back.end()), "a");
+  EXPECT_FALSE(plat::RenameFileNoReplace(InFolder("missing.dat"), InFolder("d.dat")));
+}
+
+// Whatever part of a write the disk refuses, the old file stays as it was and no temporary
+// is left; the space taken adds up over the writes.
+TEST_F(Files, AFullDiskLeavesTheOldFileWhole) {
+  std::string path = InFolder("save.dat");
+  Write("save.dat", "old contents");
+  const std::vector<uint8_t> bytes(1000, 0x5A);
+  for (uint64_t space : {uint64_t(0), uint64_t(1), uint64_t(999)}) {
+    plat::SetDiskSpaceLimit(space);
+    EXPECT_FALSE(plat::WriteFileAtomic(path, bytes)) << space;
+    std::vector<uint8_t> back;
+    ASSERT_TRUE(plat::ReadWholeFile(path, back, 100));
+    EXPECT_EQ(std::string(back.begin(), back.end()), "old contents") << space;
+    EXPECT_FALSE(plat::PathExists(path + ".tmp")) << space;
+  }
+  plat::SetDiskSpaceLimit(1500);
+  EXPECT_TRUE(plat::WriteFileAtomic(path, bytes));
+  EXPECT_FALSE(plat::WriteFileAtomic(InFolder("other.dat"), bytes));  // 500 bytes are left
+  EXPECT_FALSE(plat::PathExists(InFolder("other.dat")));
+  plat::SetDiskSpaceLimit(std::nullopt);
+  EXPECT_TRUE(plat::WriteFileAtomic(InFolder("other.dat"), bytes));
+}
+
+TEST_F(Files, PrefixReadsStopAtTheCapAndPipesAreRefusedAtOnce) {
+  Write("data.bin", "0123456789");
+  std::vector<uint8_t> back;
+  ASSERT_TRUE(plat::ReadFilePrefix(InFolder("data.bin"), back, 4));
+  EXPECT_EQ(std::string(back.begin(), back.end()), "0123");
+  ASSERT_TRUE(plat::ReadFilePrefix(InFolder("data.bin"), back, 100));
+  EXPECT_EQ(back.size(), 10u);
+  EXPECT_FALSE(plat::ReadFilePrefix(InFolder("missing.bin"), back, 100));
+  // Opening a pipe for reading would wait for a writer; it is no regular file and is refused.
+  ASSERT_EQ(mkfifo(InFolder("pipe").c_str(), 0644), 0);
+  EXPECT_TRUE(plat::PathExists(InFolder("pipe")));
+  EXPECT_FALSE(plat::ReadFile::Open(InFolder("pipe")));
+  EXPECT_FALSE(plat::ReadFilePrefix(InFolder("pipe"), back, 100));
+}
+
 TEST_F(Files, TheInstanceLockIsHeldOnce) {
   ASSERT_TRUE(plat::AcquireInstanceLock("QUORAL"));
   EXPECT_FALSE(plat::AcquireInstanceLock("QUORAL"));

@@ -1,28 +1,20 @@
 #!/usr/bin/env bash
-# The program itself on the real backend (run by run_smoke.sh): starts on a small game folder,
-# opens its window, runs frames, and ends on a close request (SIGTERM, which SDL turns into
-# a close of the window) whose question the self-answering box confirms.
-# Usage: program_smoke.sh QUORAL SAFTOOL; prints "smoke: done" when all went as it should.
+# The program itself on the real backend (run by run_smoke.sh): starts on the demo game, opens
+# its window, runs the brand screen into the game, and ends on a close request (SIGTERM, which
+# SDL turns into a close of the window) whose question the self-answering box confirms.
+# Usage: program_smoke.sh QUORAL DEMO_FOLDER; prints "smoke: done" when all went as it should.
 set -u
-program=$1 saftool=$2
+program=$1 demo=$2
 game=$(mktemp -d)
 pid=
 trap '[[ -n "$pid" ]] && kill -9 "$pid" 2>/dev/null; rm -rf "$game"' EXIT
 
-wave() {
-  printf 'RIFF\x2c\x00\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00\x44\xac\x00\x00\x44\xac\x00\x00\x01\x00\x08\x00data\x08\x00\x00\x00\x80\x81\x82\x83\x84\x85\x86\x87' >"$1"
-}
-mkdir -p "$game/system" "$game/script" "$game/sound"
-wave "$game/system/SUBMIT.WAV"
-wave "$game/system/CANCEL.WAV"
-printf '; start\n' >"$game/script/_start.txt"
-printf 'x' >"$game/sound/none.txt"
-for a in system script sound; do "$saftool" pack "$game/$a.saf" "$game/$a" >/dev/null || exit 1; done
+cp "$demo"/system.saf "$demo"/script.saf "$demo"/sound.saf "$game/"
 ln -s "$(readlink -f "$program")" "$game/quoral"  # the program folder is the program's own
 
 QUORAL_DEBUG=1 QUORAL_AUTO_ANSWER=yes "$game/quoral" >"$game/out.txt" 2>&1 &
 pid=$!
-for _ in $(seq 200); do
+for _ in $(seq 300); do
   grep -q 'Initial Start' "$game/out.txt" && break
   sleep 0.1
 done
@@ -35,6 +27,7 @@ pid=
 cat "$game/out.txt"
 echo "smoke: window ${geometry}, exit code ${code}"
 if [[ $geometry -ge 1 && $code -eq 1 ]] && grep -q 'DirectX=700' "$game/out.txt" &&
-  grep -q -- '-> 6$' "$game/out.txt" && ! grep -q 'Exception Error' "$game/out.txt"; then
+  grep -q 'Initial Start' "$game/out.txt" && grep -q -- '-> 6$' "$game/out.txt" &&
+  ! grep -q 'Exception Error' "$game/out.txt"; then
   echo "smoke: done"
 fi

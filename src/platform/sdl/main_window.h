@@ -5,6 +5,10 @@
 struct SDL_Window;
 struct SDL_Renderer;
 
+namespace plat {
+struct Dialog;
+}
+
 namespace plat::sdl {
 
 struct MainWindowInfo {
@@ -15,5 +19,11 @@ struct MainWindowInfo {
 
 // The one main window's info (empty until the window piece creates the window).
 MainWindowInfo& MainWindow();
+
+// For smoke tests: called after each frame drawn while a dialog answers itself
+// (QUORAL_AUTO_ANSWER), so that what the window shows can be read back. Null: none.
+using DialogFrameHook = void (*)(Dialog* dialog);
+void SetDialogFrameHook(DialogFrameHook hook);
+DialogFrameHook CurrentDialogFrameHook();
 
 }  // namespace plat::sdl

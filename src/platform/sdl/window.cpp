@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 
+#include "platform/font.h"
 #include "platform/list_window.h"
 #include "platform/sdl/main_window.h"
 #include "platform/sjis.h"
@@ -27,6 +29,7 @@ struct SdlWindowing {
   std::vector<std::function<void()>> actions;  // what a frame's clicks asked for
   std::vector<SDL_Texture*> frame_textures;    // owner-painted frames of one frame
   uint32_t chosen_command = 0;
+  std::map<std::pair<std::string, int>, ImFont*> control_fonts;  // by face file and pixel size
 };
 
 SdlWindowing& S() {
@@ -39,10 +42,10 @@ bool AutoAnswer() {
   return env && *env && *env != '0';
 }
 
-std::string FontFile() {
+std::string FontFile(const std::string& family) {
   std::string path;
   if (!FcInit()) return path;
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("IPAGothic"));
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(family.c_str()));
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result;
@@ -102,6 +105,34 @@ void DrawMenuEntries(Menu* menu) {
   }
 }
 
+std::pair<std::string, int> FontKey(FontHandle* font) {
+  const LogFont* lf = FontHandleLogFont(font);
+  int size = lf && lf->height != 0 ? std::abs(lf->height) : 14;
+  return {FontFile(FontHandleFamily(font)), size};
+}
+
+// The fonts the dialog's controls ask for join the atlas before its first frame (the atlas
+// cannot grow inside a frame); the renderer remakes its font texture at the next frame.
+void LoadControlFonts(Dialog* d) {
+  bool added = false;
+  for (const Control& c : d->controls) {
+    if (!c.font) continue;
+    auto key = FontKey(c.font);
+    if (key.first.empty() || S().control_fonts.count(key)) continue;
+    ImGuiIO& io = ImGui::GetIO();
+    S().control_fonts[key] =
+        io.Fonts->AddFontFromFileTTF(key.first.c_str(), float(key.second), nullptr, io.Fonts->GetGlyphRangesJapanese());
+    added = true;
+  }
+  if (added) ImGui_ImplSDLRenderer_DestroyFontsTexture();
+}
+
+ImFont* ControlImFont(const Control& c) {
+  if (!c.font) return nullptr;
+  auto found = S().control_fonts.find(FontKey(c.font));
+  return found == S().control_fonts.end() ? nullptr : found->second;
+}
+
 SDL_Texture* FrameTexture(const Control& c) {
   SDL_Renderer* r = sdl::MainWindow().renderer;
   SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, c.width, c.height);
@@ -112,10 +143,14 @@ SDL_Texture* FrameTexture(const Control& c) {
   return t;
 }
 
+struct EditTarget {
+  Dialog* dialog;
+  int32_t id;
+};
+
 int EditFilter(ImGuiInputTextCallbackData* data) {
-  auto* c = static_cast<Control*>(data->UserData);
+  auto* target = static_cast<EditTarget*>(data->UserData);
   ImWchar ch = data->EventChar;
-  if ((c->style & kCtlNumber) && (ch < '0' || ch > '9')) return 1;
   char utf8[4];
   size_t n = 0;
   if (ch < 0x80) {
@@ -128,8 +163,7 @@ int EditFilter(ImGuiInputTextCallbackData* data) {
     utf8[n++] = char(0x80 | ((ch >> 6) & 0x3F));
     utf8[n++] = char(0x80 | (ch & 0x3F));
   }
-  size_t bytes = Utf8ToCp932(std::string_view(utf8, n)).size();
-  return c->text.size() + bytes > size_t(c->limit) ? 1 : 0;
+  return EditTakesCharacter(target->dialog, target->id, std::string_view(utf8, n)) ? 0 : 1;
 }
 
 void DrawControl(Dialog* d, Control& c, ImVec2 origin) {
@@ -181,7 +215,8 @@ void DrawControl(Dialog* d, Control& c, ImVec2 origin) {
       char buf[1024];
       std::snprintf(buf, sizeof buf, "%s", utf8.c_str());
       ImGui::SetNextItemWidth(size.x);
-      if (ImGui::InputText("##edit", buf, sizeof buf, ImGuiInputTextFlags_CallbackCharFilter, EditFilter, &c)) {
+      EditTarget target{d, id};
+      if (ImGui::InputText("##edit", buf, sizeof buf, ImGuiInputTextFlags_CallbackCharFilter, EditFilter, &target)) {
         std::string typed = Utf8ToCp932(std::string_view(buf));
         typed.resize(SjisPrefixLength(typed, size_t(c.limit)));
         later([d, id, typed] { SetControlText(d, id, typed); });
@@ -189,7 +224,13 @@ void DrawControl(Dialog* d, Control& c, ImVec2 origin) {
       if (ImGui::IsItemActivated()) later([d, id] { SetFocusedControl(d, id); });
       break;
     }
-    case ControlKind::kListBox:
+    case ControlKind::kListBox: {
+      // Rows in a font of their own sit edge to edge, as a list box draws them.
+      ImFont* font = ControlImFont(c);
+      if (font) {
+        ImGui::PushFont(font);
+        ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(ImGui::GetStyle().ItemSpacing.x, 0));
+      }
       if (ImGui::BeginListBox("##list", size)) {
         for (size_t i = 0; i < c.items.size(); ++i) {
           ImGui::PushID(int(i));
@@ -205,7 +246,12 @@ void DrawControl(Dialog* d, Control& c, ImVec2 origin) {
         }
         ImGui::EndListBox();
       }
+      if (font) {
+        ImGui::PopStyleVar();
+        ImGui::PopFont();
+      }
       break;
+    }
     case ControlKind::kComboBox: {
       ImGui::SetNextItemWidth(size.x);
       std::string preview = c.selection >= 0 ? Cp932ToUtf8(c.items[size_t(c.selection)]) : std::string();
@@ -480,7 +526,7 @@ void SdlCreateMain(Window* w) {
   ImGui::CreateContext();
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
-  std::string font = FontFile();
+  std::string font = FontFile("IPAGothic");
   if (font.empty() || !io.Fonts->AddFontFromFileTTF(font.c_str(), 14.0f, nullptr, io.Fonts->GetGlyphRangesJapanese()))
     io.Fonts->AddFontDefault();
   ImGuiStyle& style = ImGui::GetStyle();
@@ -534,6 +580,7 @@ void SdlPresent(Window*) { Render(); }
 
 void SdlRunDialog(Dialog* d) {
   if (d->owner && sdl::MainWindow().renderer == nullptr) d->owner = nullptr;
+  if (S().imgui) LoadControlFonts(d);
   if (!S().imgui || AutoAnswer()) {
     // Nothing to show it on, or an unattended run: draw a few frames when there is a
     // window, then answer as Escape would.
@@ -546,6 +593,7 @@ void SdlRunDialog(Dialog* d) {
         }
         Render();
         S().actions.clear();
+        if (sdl::DialogFrameHook hook = sdl::CurrentDialogFrameHook()) hook(d);
       }
       S().dialogs.pop_back();
     }

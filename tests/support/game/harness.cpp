@@ -3,14 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "base/command_line.h"
 #include "base/settings.h"
 #include "display/display_device.h"
+#include "draw/screen_objects.h"
 #include "entry/engine_parts.h"
-#include "entry/game_wiring.h"
 #include "entry/win_main.h"
 #include "entry/wiring.h"
 #include "game/game_host.h"
@@ -18,6 +19,7 @@
 #include "game/game_state.h"
 #include "game/scene_records.h"
 #include "game/sound_commands.h"
+#include "pixel/dib_surface.h"
 #include "platform/headless/audio_control.h"
 #include "platform/headless/headless.h"
 #include "platform/profile.h"
@@ -109,12 +111,21 @@ ArgbImage SystemPicture() {
   return image;
 }
 
+void RunCommands(const std::string& script) {
+  GameScriptStateGroup group;
+  group.Compile(script, "commands.txt");
+  for (ScriptState* node = group.first_state(); node;) node = node->Execute();
+}
+
 GameFolder::GameFolder() {
   Picture("SYSTEM", SystemPicture(), kSystem);
   File(kSystem, "SUBMIT.WAV", TinyWave());
   File(kSystem, "CANCEL.WAV", TinyWave());
   Script("iv.txt", std::string(20, '\n'));
   Script("_start.txt", "");
+  Picture("brand", SolidPicture(800, 600, screen_colors::kBrand));
+  Picture("title/title", SolidPicture(800, 600, screen_colors::kTitle));
+  Picture("title/end", SolidPicture(800, 600, screen_colors::kEnding));
 }
 
 GameFolder& GameFolder::Script(const std::string& name, const std::string& utf8) {
@@ -163,8 +174,34 @@ void GameTest::SetUp() {
   plat::headless::ResetAudio();
   SetSoundThreadEnabled(false);
   plat::headless::SetFrameHook([this](uint64_t frame) {
+    if (clicks_through_screens) ClickShownScreen(frame);
     if (frame_hook_) frame_hook_(frame);
   });
+}
+
+// What the person sees is the last frame shown: a screen's picture in the middle of it, fully
+// opaque, gets a click (one frame down), and the next only after that one was let go.
+void GameTest::ClickShownScreen(uint64_t frame) {
+  plat::ClientPixels fb = plat::ClientFramebuffer(plat::MainWindowHandle());
+  if (!fb.pixels || frame < next_screen_click_) return;
+  const uint32_t middle = fb.pixels[(fb.height / 2) * fb.stride + fb.width / 2];
+  if (middle != screen_colors::kBrand && middle != screen_colors::kTitle && middle != screen_colors::kEnding) return;
+  person.Clicks(0, frame);
+  next_screen_click_ = frame + 2;
+}
+
+bool GameTest::ScreenShown() {
+  if (!g_window_root) return false;
+  for (Node* node = g_window_root->FirstChild(); node; node = node->NextSibling()) {
+    auto* image = dynamic_cast<ImageObject*>(node);
+    DibSurface* picture = image ? image->source() : nullptr;
+    if (!picture || picture->view().width() <= 0) continue;
+    uint32_t first = 0;
+    std::memcpy(&first, picture->view().Row(0), sizeof first);
+    if (first == screen_colors::kBrand || first == screen_colors::kTitle || first == screen_colors::kEnding)
+      return true;
+  }
+  return false;
 }
 
 void GameTest::TearDown() {
@@ -191,7 +228,6 @@ void GameTest::WriteGame() {
 int GameTest::RunProgram(const std::string& options) {
   WriteGame();
   WireLayers();
-  WireGame();
   SetProcessCommandLine("\"" + InFolder("quoral") + "\"" + (options.empty() ? "" : " " + options));
   return WinMain(nullptr, nullptr, ProcessCommandLine().c_str(), 1);
 }
@@ -199,7 +235,6 @@ int GameTest::RunProgram(const std::string& options) {
 int GameTest::RunInGame(std::function<void()> body, const std::string& options) {
   WriteGame();
   WireLayers();
-  WireGame();
   static std::function<void()>* current = nullptr;
   current = &body;
   g_engine_parts.brand_screen = nullptr;

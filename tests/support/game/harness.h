@@ -30,6 +30,13 @@ constexpr uint32_t kPageIcon = 0xFFFFFF00;  // (752, 408)-(776, 432)
 }  // namespace system_colors
 ArgbImage SystemPicture();
 
+// The pictures of the screens outside the story, each one colour all over.
+namespace screen_colors {
+constexpr uint32_t kBrand = 0xFF2A6B4E;   // "brand"
+constexpr uint32_t kTitle = 0xFF4E2A6B;   // "title/title"
+constexpr uint32_t kEnding = 0xFF6B4E2A;  // "title/end"
+}  // namespace screen_colors
+
 // A picture of one colour, with an optional marker square of another colour at (x, y).
 ArgbImage SolidPicture(int width, int height, uint32_t argb);
 ArgbImage WithMarker(ArgbImage picture, int x, int y, int size, uint32_t argb);
@@ -40,7 +47,7 @@ class GameFolder {
   enum SourceKind { kSystem, kScript, kSound };
 
   // SYSTEM.png, SUBMIT.WAV and CANCEL.WAV in the system source, and an "iv.txt" with the twenty
-  // default lines empty in the script source.
+  // default lines empty and the brand, title and ending pictures in the script source.
   GameFolder();
 
   // A text file of the script source, given in UTF-8 and stored in Shift-JIS.
@@ -62,6 +69,10 @@ class GameFolder {
   std::map<std::string, std::vector<uint8_t>> files_[3];
 };
 
+// Runs the nodes of a script one after another as the interpreter would, on the screen that is
+// up (a GameScreen in the test body), without the interpreter's mapping of errors and requests.
+void RunCommands(const std::string& script);
+
 class GameTest : public EngineTest {
  protected:
   void SetUp() override;
@@ -77,6 +88,8 @@ class GameTest : public EngineTest {
 
   // Called at the start of every frame with its number (headless frame count).
   void OnFrame(std::function<void(uint64_t frame)> hook);
+  // Whether a picture of the brand, title or ending screen is on the window.
+  static bool ScreenShown();
   // The frames run so far.
   static uint64_t Frame();
 
@@ -89,10 +102,15 @@ class GameTest : public EngineTest {
 
   GameFolder game;
   bool loose = false;
+  // The person clicks each of the brand, title and ending screens away as soon as it shows
+  // fully (the title then starts a new game). Tests of those screens turn this off.
+  bool clicks_through_screens = true;
 
  private:
   void WriteGame();
+  void ClickShownScreen(uint64_t frame);
   std::function<void(uint64_t)> frame_hook_;
+  uint64_t next_screen_click_ = 0;
 };
 
 }  // namespace support
