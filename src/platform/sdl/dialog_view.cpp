@@ -12,6 +12,7 @@
 
 #include "platform/font.h"
 #include "platform/list_window.h"
+#include "platform/sdl/edit_text.h"
 #include "platform/sdl/gui.h"
 #include "platform/sdl/main_window.h"
 #include "platform/sjis.h"
@@ -139,12 +140,11 @@ void DrawControl(Dialog* d, Control& c, ImVec2 origin) {
       if (SDL_Texture* t = FrameTexture(c)) ImGui::Image(reinterpret_cast<ImTextureID>(t), size);
       break;
     case ControlKind::kEdit: {
-      std::string utf8 = Cp932ToUtf8(c.text);
-      // Room for the whole limit: a Shift-JIS byte takes at most three bytes in UTF-8.
-      std::vector<char> buf(std::max<size_t>(size_t(c.limit), 1) * 3 + 4, '\0');
-      std::snprintf(buf.data(), buf.size(), "%s", utf8.c_str());
+      std::vector<char> buf = EditTextBuffer(c.text, c.limit);
       ImGui::SetNextItemWidth(size.x);
-      if (ImGui::InputText("##edit", buf.data(), buf.size(), ImGuiInputTextFlags_CallbackCharFilter, EditFilter, &c)) {
+      EditTarget target{d, id};
+      if (ImGui::InputText("##edit", buf.data(), buf.size(), ImGuiInputTextFlags_CallbackCharFilter, EditFilter,
+                           &target)) {
         std::string typed = Utf8ToCp932(std::string_view(buf.data()));
         typed.resize(SjisPrefixLength(typed, size_t(c.limit)));
         Later([d, id, typed] { SetControlText(d, id, typed); });
