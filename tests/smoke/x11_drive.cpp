@@ -211,24 +211,30 @@ int Launch(char** argv) {
   }
 }
 
+// The window may still be drawing what the test waits for: a few seconds' tries before a
+// difference counts.
 int Golden(::Window w, const std::string& name, int x, int y, int width, int height) {
-  support::ArgbImage actual;
-  if (!Image(w, x, y, width, height, &actual)) return 2;
   std::string path = std::string(QUORAL_SOURCE_DIR) + "/tests/golden/" + name + ".png";
-  std::vector<uint8_t> encoded = support::EncodePng(actual, false);
   const char* update = std::getenv("QUORAL_UPDATE_GOLDEN");
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  support::ArgbImage expected, actual;
+  bool have_expected = support::DecodePng(bytes, expected);
+  for (int tries = 0; tries < 30; ++tries) {
+    if (tries) Sleep(100);
+    if (!Image(w, x, y, width, height, &actual)) return 2;
+    if (update && *update && *update != '0') break;
+    if (have_expected && expected.width == actual.width && expected.height == actual.height &&
+        expected.pixels == actual.pixels) {
+      std::printf("golden %s matches\n", name.c_str());
+      return 0;
+    }
+  }
+  std::vector<uint8_t> encoded = support::EncodePng(actual, false);
   if (update && *update && *update != '0') {
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(encoded.data()), std::streamsize(encoded.size()));
     std::printf("golden %s rewritten\n", name.c_str());
-    return 0;
-  }
-  std::ifstream in(path, std::ios::binary);
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  support::ArgbImage expected;
-  if (support::DecodePng(bytes, expected) && expected.width == actual.width && expected.height == actual.height &&
-      expected.pixels == actual.pixels) {
-    std::printf("golden %s matches\n", name.c_str());
     return 0;
   }
   std::string written = "/tmp/" + name.substr(name.rfind('/') + 1) + ".actual.png";
