@@ -11,6 +11,8 @@
 #   f12_tap        an F12 tap of 5 ms quits (three starts, three taps)
 #   full_screen    Alt+Return on a display without an 800 x 600 mode covers the screen with the
 #                  picture scaled, without a box, and comes back to the window
+#   no_archives    a program folder without the archives: the exception box, after the game's
+#                  window has gone, in a window of its own that names the folder; Enter ends it
 # Every scenario also checks the window's name and that the sound library says nothing on
 # stderr (the machine's own audio output is used: none under CI, so the game plays silent).
 # Usage: player_smoke.sh SCENARIO QUORAL DEMO_FOLDER X11_DRIVE; prints "player smoke: done"
@@ -69,6 +71,20 @@ still_running() {
   kill -0 "$pid" 2>/dev/null || fail "the program ended"
 }
 
+if [[ "$scenario" == no_archives ]]; then
+  rm "$game"/*.saf
+  QUORAL_DEBUG=1 "$game/quoral" >"$game/out.txt" 2>&1 &
+  pid=$!
+  wait_box 1
+  grep -q "^Program folder: $(readlink -f "$game")" "$game/out.txt" || fail "the box names no folder"
+  "$drive" wait QUORAL || fail "no box window"
+  [[ "$("$drive" name QUORAL)" == "翠風物語 Exception Error" ]] || fail "not the exception box's window"
+  "$drive" focus QUORAL
+  "$drive" key Return
+  expect_quit
+  echo "player smoke: done"
+  exit 0
+fi
 start
 [[ "$("$drive" name QUORAL)" == "翠風物語" ]] || fail "the window's name is '$("$drive" name QUORAL)'"
 case "$scenario" in
