@@ -104,8 +104,9 @@ void Render() {
   MainWindowInfo& info = MainWindow();
   if (!info.renderer || !S().main || !S().gui) return;
   UpdateLayout();
+  bool scaled = info.scale != 1.0f || info.offset_x != 0 || info.offset_y != 0;
   bool whole = S().whole_due || S().main->upload_all || !S().modals.empty() || !OpenDialogs().empty() ||
-               !OpenListWindows().empty() || info.scale != 1.0f || info.offset_x != 0 || info.offset_y != 0;
+               !OpenListWindows().empty() || scaled;
   SDL_Rect part = Upload();
   if (!whole) {
     if (part.w > 0) RenderPart(part);
@@ -128,7 +129,6 @@ void Render() {
   for (const ModalLoop* modal : S().modals) modal->draw();
   gui.EndFrame();
 
-  bool scaled = info.scale != 1.0f || info.offset_x != 0 || info.offset_y != 0;
   if (scaled) {
     int w = 0, h = 0;
     if (S().canvas) SDL_QueryTexture(S().canvas, nullptr, nullptr, &w, &h);
