@@ -198,7 +198,17 @@ class ScriptStateGroup : public List {
   void BeginText(std::string_view text);
 
   // The character reader (line ends CR LF, CR and LF all read as '\n').
-  int GetChar();
+  int GetChar() {
+    // Most bytes are neither held back nor a line end or the NUL: they are taken at once.
+    if (lex.pushback_count == 0 && lex.text.Has(1)) {
+      const uint8_t c = lex.text.data()[lex.text.pos()];
+      if (c > '\r') {
+        lex.text.Skip(1);
+        return c;
+      }
+    }
+    return GetCharSlow();
+  }
   void UngetChar(int c);  // at most 4 held; a fifth push is dropped
   void SkipBlanks();
   void SkipWhite();
@@ -206,6 +216,9 @@ class ScriptStateGroup : public List {
   void ReadDigits(std::string& buffer);
   void ReadWord(std::string& buffer);
   int GetCharSkipComments();
+  // Appends to buffer (when given) every character up to the line end or the end of the text
+  // and reads that line end ('\n'), or returns 0 at the end, as a loop of GetChar would.
+  int ReadToLineEnd(std::string* buffer);
 
   // Copies of token texts handed to the parser, in the arena (the argument the parser makes
   // of one keeps the copy).
@@ -239,5 +252,11 @@ class ScriptStateGroup : public List {
   ScriptArena arena;
 
  private:
+  int GetCharSlow();
+  // Appends to buffer (when given) the run of characters that keep() accepts, none of them a
+  // line end or the NUL, and leaves the first other character unread.
+  template <typename Keep>
+  void ReadRun(std::string* buffer, Keep keep);
+
   int32_t pages_ = 0;  // page breaks in the list while compiling
 };
