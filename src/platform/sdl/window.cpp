@@ -14,6 +14,7 @@
 
 #include "platform/font.h"
 #include "platform/list_window.h"
+#include "platform/sdl/edit_text.h"
 #include "platform/sdl/main_window.h"
 #include "platform/sjis.h"
 #include "platform/window_internal.h"
@@ -211,13 +212,12 @@ void DrawControl(Dialog* d, Control& c, ImVec2 origin) {
       if (SDL_Texture* t = FrameTexture(c)) ImGui::Image(reinterpret_cast<ImTextureID>(t), size);
       break;
     case ControlKind::kEdit: {
-      std::string utf8 = Cp932ToUtf8(c.text);
-      char buf[1024];
-      std::snprintf(buf, sizeof buf, "%s", utf8.c_str());
+      std::vector<char> buf = EditTextBuffer(c.text, c.limit);
       ImGui::SetNextItemWidth(size.x);
       EditTarget target{d, id};
-      if (ImGui::InputText("##edit", buf, sizeof buf, ImGuiInputTextFlags_CallbackCharFilter, EditFilter, &target)) {
-        std::string typed = Utf8ToCp932(std::string_view(buf));
+      if (ImGui::InputText("##edit", buf.data(), buf.size(), ImGuiInputTextFlags_CallbackCharFilter, EditFilter,
+                           &target)) {
+        std::string typed = Utf8ToCp932(std::string_view(buf.data()));
         typed.resize(SjisPrefixLength(typed, size_t(c.limit)));
         later([d, id, typed] { SetControlText(d, id, typed); });
       }
