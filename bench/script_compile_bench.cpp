@@ -30,19 +30,24 @@ size_t HeapInUse() {
   return info.uordblks + info.hblkhd;
 }
 
+// The heap one compiled group of text keeps, per script byte.
+double HeapPerByte(const std::string& text) {
+  const size_t before = HeapInUse();
+  ScriptStateGroup group;
+  group.Compile(text, "bench.txt");
+  return double(HeapInUse() - before) / double(text.size());
+}
+
 void BM_CompileScript(benchmark::State& state) {
   const std::string text = GeneratedScript(size_t(state.range(0)));
-  double kept = 0;
+  state.counters["heap_per_byte"] = HeapPerByte(text);
   for (auto _ : state) {
-    const size_t before = HeapInUse();
     ScriptStateGroup group;
     group.Compile(text, "bench.txt");
     benchmark::DoNotOptimize(group.count());
-    kept = double(HeapInUse() - before);
   }
   g_script_variables.RemoveAll();
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
-  state.counters["heap_per_byte"] = kept / double(text.size());
 }
 BENCHMARK(BM_CompileScript)->Arg(10 << 10)->Arg(2 << 20)->Unit(benchmark::kMillisecond);
 
