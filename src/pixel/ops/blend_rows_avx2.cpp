@@ -39,13 +39,19 @@ PIXEL_AVX2_INLINE Inputs MakeInputs(const RowArgs& a) {
   return {Set1(a.color), Set1(a.alpha), a.alpha == 255, reinterpret_cast<const int*>(a.palette)};
 }
 
+// Eight colour-table entries, looked up one by one (faster than a gather).
+PIXEL_AVX2_INLINE __m256i Entries(const int* palette, const uint8_t* i) {
+  return _mm256_setr_epi32(palette[i[0]], palette[i[1]], palette[i[2]], palette[i[3]], palette[i[4]], palette[i[5]],
+                           palette[i[6]], palette[i[7]]);
+}
+
 // The source pixels at x: eight, or the first n (the other lanes 0).
 template <Feed F>
 PIXEL_AVX2_INLINE __m256i Source8(const uint8_t* srow, int x, const Inputs& in) {
   if constexpr (F == Feed::kSrc32Const || F == Feed::kSrc32Alpha)
     return Load8(srow + 4 * x);
   else if constexpr (F == Feed::kPalette)
-    return _mm256_i32gather_epi32(in.palette, Bytes8(srow + x), 4);
+    return Entries(in.palette, srow + x);
   else
     return in.color;
 }
