@@ -1,6 +1,6 @@
 // The AVX2 forms of the 32-bit stretches, with the pixels of the MMX routines: the positions of
 // eight destination pixels walked in 64-bit lanes, their samples read as one run of source
-// pixels (enlarging) or gathered, interpolated, and copied or blended eight at a time. A nearest
+// pixels (enlarging) or one by one, interpolated, and copied or blended eight at a time. A nearest
 // copy whose source row repeats copies the row it made before; an enlarging bilinear stretch
 // keeps the steps across a source row for the destination rows that read it again.
 #include <algorithm>
@@ -89,7 +89,7 @@ PIXEL_AVX2_INLINE __m256i Down(__m256i top, __m256i bottom, __m256i fy) {
   return Narrow(Step(WidenLo(top), WidenLo(bottom), fy), Step(WidenHi(top), WidenHi(bottom), fy));
 }
 
-// Where the samples of eight pixels can be read as one run of source pixels instead of gathered:
+// Where the samples of eight pixels can be read as one run of source pixels instead of one by one:
 // when the stretch enlarges (eight steps span at most eight source pixels) and the run, with
 // the right-hand neighbours of a bilinear sample, ends inside the columns the row reads anyway.
 struct Window {
@@ -107,8 +107,19 @@ PIXEL_AVX2_INLINE void Samples(const uint8_t* row, __m256i columns, __m256i lane
     left = _mm256_permutevar8x32_epi32(Load8(run), at);
     if constexpr (Neighbours) right = _mm256_permutevar8x32_epi32(Load8(run + 4), at);
   } else {
-    left = Gather(row, columns, lanes);
-    if constexpr (Neighbours) right = Gather(row + 4, columns, lanes);
+    // Looked up one by one (faster than a gather) where all eight lanes take part.
+    alignas(32) int32_t at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), columns);
+    if (LaneBits(lanes) == 0xFF) {
+      const int32_t* r = reinterpret_cast<const int32_t*>(row);
+      left = _mm256_setr_epi32(r[at[0]], r[at[1]], r[at[2]], r[at[3]], r[at[4]], r[at[5]], r[at[6]], r[at[7]]);
+      if constexpr (Neighbours)
+        right = _mm256_setr_epi32(r[at[0] + 1], r[at[1] + 1], r[at[2] + 1], r[at[3] + 1], r[at[4] + 1], r[at[5] + 1],
+                                  r[at[6] + 1], r[at[7] + 1]);
+    } else {
+      left = Gather(row, columns, lanes);
+      if constexpr (Neighbours) right = Gather(row + 4, columns, lanes);
+    }
   }
 }
 
