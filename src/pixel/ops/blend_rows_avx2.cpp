@@ -65,15 +65,15 @@ PIXEL_AVX2_INLINE __m256i SourceFirst(const uint8_t* srow, int x, int n, __m256i
     return in.color;
 }
 
-// The effective alphas of the pixels whose source is s (and coverage bytes cov); Scaled when
-// the opacity or colour alpha is below 255 (MulTable[255][a] is a).
-template <Feed F, bool Scaled>
+// The effective alphas of the pixels whose source is s (and coverage bytes cov). Full when the
+// opacity or colour alpha is 255: per-pixel alphas are then not scaled (MulTable[255][a] is a).
+template <Feed F, bool Full>
 PIXEL_AVX2_INLINE __m256i Alpha(__m256i s, __m256i cov, const Inputs& in) {
   if constexpr (ConstAlpha(F)) {
     return in.alpha;
   } else {
     __m256i a = F == Feed::kSrc32Alpha ? _mm256_srli_epi32(s, 24) : cov;
-    return Scaled ? Mul(in.alpha, a) : a;
+    return Full ? a : Mul(in.alpha, a);
   }
 }
 
@@ -108,20 +108,20 @@ struct BlendKernel {
   __m256i weight;      // the constant weight lanes
   __m256i keep, put;   // Normal from a colour at a constant weight: d * keep + put
   __m256i full_alpha;  // 255 in every lane
-  bool full;           // a constant weight of 256
 
   PIXEL_AVX2_INLINE explicit BlendKernel(const Inputs& in) : wide(in) {
     weight = SpreadLo(Weight(in.alpha));
     keep = _mm256_sub_epi16(_mm256_set1_epi16(256), weight);
     put = _mm256_mullo_epi16(WidenLo(in.color), weight);
     full_alpha = Set1(255);
-    full = ConstAlpha(F) && in.full;
   }
 
+  // Full: a constant alpha of 255, a weight of 256.
+  template <bool Full>
   PIXEL_AVX2_INLINE __m256i Apply(__m256i d, __m256i s, __m256i a) const {
     if constexpr (ConstAlpha(F)) {
       if constexpr (Mode == kBlendNormal) {
-        if (full) return ColorWithAlphaOf(s, d);
+        if constexpr (Full) return ColorWithAlphaOf(s, d);
         if constexpr (F == Feed::kColor) {
           // d (256 - w) + c w, with c w the same for every pixel.
           __m256i lo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(WidenLo(d), keep), put), 8);
@@ -130,7 +130,7 @@ struct BlendKernel {
         }
       } else if constexpr (Mode == kBlendAdd || Mode == kBlendSubtract) {
         // Full weight: floor(s * 256 / 256) is s itself.
-        if (full) {
+        if constexpr (Full) {
           s = _mm256_and_si256(s, Set1(0x00FFFFFF));
           return Mode == kBlendAdd ? _mm256_adds_epu8(d, s) : _mm256_subs_epu8(d, s);
         }
@@ -245,6 +245,7 @@ struct ComposeKernel {
     return _mm256_add_epi32(q, listed);
   }
 
+  template <bool Full>
   PIXEL_AVX2_INLINE __m256i Apply(__m256i d, __m256i s, __m256i a) const {
     // An opaque destination keeps alpha 255 and takes the weight of OverWeightTable[255][a]
     // (no arithmetic short cut is needed: a of 0 gives weight 0, a of 255 weight 256).
@@ -280,10 +281,10 @@ RowRoutine MmxComposeRoutine(Feed f) {
   }
 }
 
-template <class Kernel, Feed F, bool Scaled>
+template <class Kernel, Feed F, bool Full>
 PIXEL_AVX2_INLINE void DrawEight(const Kernel& k, uint8_t* drow, const uint8_t* srow, int32_t x, const Inputs& in) {
   const __m256i s = Source8<F>(srow, x, in);
-  const __m256i a = Alpha<F, Scaled>(s, F == Feed::kCoverage ? Bytes8(srow + x) : Zero(), in);
+  const __m256i a = Alpha<F, Full>(s, F == Feed::kCoverage ? Bytes8(srow + x) : Zero(), in);
   if constexpr (!ConstAlpha(F)) {
     if (AllZero(a)) {
       // Nothing to draw; a composition still gives transparent pixels the source colour.
@@ -291,10 +292,10 @@ PIXEL_AVX2_INLINE void DrawEight(const Kernel& k, uint8_t* drow, const uint8_t* 
       return;
     }
   }
-  Store8(drow + 4 * x, k.Apply(Load8(drow + 4 * x), s, a));
+  Store8(drow + 4 * x, k.template Apply<Full>(Load8(drow + 4 * x), s, a));
 }
 
-template <class Kernel, Feed F, bool Scaled>
+template <class Kernel, Feed F, bool Full>
 PIXEL_AVX2_INLINE void Walk(const Block& b, const Inputs& in) {
   const Kernel k(in);
   uint8_t* drow = b.dst;
@@ -317,14 +318,14 @@ PIXEL_AVX2_INLINE void Walk(const Block& b, const Inputs& in) {
           }
           continue;
         }
-        for (int i = 0; i < 32; i += 8) DrawEight<Kernel, F, Scaled>(k, drow, srow, x + i, in);
+        for (int i = 0; i < 32; i += 8) DrawEight<Kernel, F, Full>(k, drow, srow, x + i, in);
       }
     }
-    for (; x + 8 <= width; x += 8) DrawEight<Kernel, F, Scaled>(k, drow, srow, x, in);
+    for (; x + 8 <= width; x += 8) DrawEight<Kernel, F, Full>(k, drow, srow, x, in);
     if (const int n = width - x; n > 0) {
       const __m256i s = SourceFirst<F>(srow, x, n, tail, in);
-      const __m256i a = Alpha<F, Scaled>(s, F == Feed::kCoverage ? BytesFirst(srow + x, n) : Zero(), in);
-      StoreFirst(drow + 4 * x, tail, k.Apply(LoadFirst(drow + 4 * x, tail), s, a));
+      const __m256i a = Alpha<F, Full>(s, F == Feed::kCoverage ? BytesFirst(srow + x, n) : Zero(), in);
+      StoreFirst(drow + 4 * x, tail, k.template Apply<Full>(LoadFirst(drow + 4 * x, tail), s, a));
     }
     if constexpr (HasSource(F)) srow += b.src_step;
   }
@@ -336,10 +337,10 @@ PIXEL_AVX2 void Rows(const Block& b, const RowArgs& args) {
     if (!OverWeights().usable) return MmxComposeRoutine(F)(b, args);
   }
   const Inputs in = MakeInputs(args);
-  if (ConstAlpha(F) || in.full)
-    Walk<Kernel, F, false>(b, in);
-  else
+  if (in.full)
     Walk<Kernel, F, true>(b, in);
+  else
+    Walk<Kernel, F, false>(b, in);
 }
 
 template <Feed F, size_t... M>
