@@ -296,7 +296,9 @@ PIXEL_AVX2_INLINE void DrawEight(const Kernel& k, uint8_t* drow, const uint8_t* 
 }
 
 template <class Kernel, Feed F, bool Full>
-PIXEL_AVX2_INLINE void Walk(const Block& b, const Inputs& in) {
+// The block by value: the stores through pixel pointers may alias anything, and a copy keeps
+// its sizes and steps in registers.
+PIXEL_AVX2_INLINE void Walk(const Block b, const Inputs& in) {
   const Kernel k(in);
   uint8_t* drow = b.dst;
   const uint8_t* srow = b.src;

@@ -162,8 +162,9 @@ struct Sink {
   }
 };
 
+// The block comes by value, as in WalkEnlarging below.
 template <StretchSample S, StretchSink K, bool DeadZone, bool Scaled>
-PIXEL_AVX2 void Walk(const Block& b, const RowArgs& a, const StretchSteps& st, const Window& window) {
+PIXEL_AVX2 void Walk(const Block b, const RowArgs& a, const StretchSteps& st, const Window& window) {
   const Sink<K, DeadZone, Scaled> sink(a);
   const uint64_t xstep = st.x_step(), ystep = st.y_step();
   const __m256i all = Set1(~0u), tail = FirstLanes(b.width % 8);
@@ -219,9 +220,10 @@ PIXEL_AVX2_INLINE void AcrossRow(const uint8_t* row, uint64_t start, uint64_t xs
 // An enlarging bilinear stretch reads each source row for several destination rows: the steps
 // across a source row are made once per chunk of columns and kept while the rows last. Where
 // transparent neighbours are substituted, a step whose samples include a transparent one is
-// made whole instead (the substitution reaches across both rows).
+// made whole instead (the substitution reaches across both rows). The block comes by value: the
+// stores may alias anything, and a copy keeps its steps in registers.
 template <StretchSample S, StretchSink K, bool DeadZone, bool Scaled>
-PIXEL_AVX2 void WalkEnlarging(const Block& b, const RowArgs& a, const StretchSteps& st, const Window& window) {
+PIXEL_AVX2 void WalkEnlarging(const Block b, const RowArgs& a, const StretchSteps& st, const Window& window) {
   constexpr int32_t kChunk = 512;
   constexpr bool kSubstitutes = S == StretchSample::kBilinear32;
   const Sink<K, DeadZone, Scaled> sink(a);
