@@ -59,6 +59,13 @@ class GameFolder {
   // Any file.
   GameFolder& File(SourceKind source, const std::string& name, std::vector<uint8_t> bytes);
   GameFolder& Remove(SourceKind source, const std::string& name);
+  // A file as stored (Shift-JIS for scripts), or null.
+  const std::vector<uint8_t>* Find(SourceKind source, const std::string& name) const;
+
+  // Replaces everything with the files of the three archives "system.saf", "script.saf" and
+  // "sound.saf" in folder (which ends with '/'): a game made elsewhere, such as the demo.
+  // False, with a failure, when one cannot be read.
+  bool LoadArchives(const std::string& folder);
 
   // "system.saf", "script.saf" and "sound.saf" in the folder (which ends with '/').
   void WriteArchives(const std::string& folder) const;
@@ -85,6 +92,11 @@ class GameTest : public EngineTest {
   // once with everything up (sources, SYSTEM picture, window object, frame step, sound, input);
   // the program then ends normally unless body threw.
   int RunInGame(std::function<void()> body, const std::string& options = "");
+
+  // The game's and the shell's globals back to their values at the start of a process, so
+  // that RunProgram can start the program once more in the same folder, with the settings
+  // file and the save files the first start left.
+  void PrepareNextStart();
 
   // Called at the start of every frame with its number (headless frame count).
   void OnFrame(std::function<void(uint64_t frame)> hook);
