@@ -259,6 +259,7 @@ void GameTest::WriteGame() {
     game.WriteLooseFolders(program_folder());
   else
     game.WriteArchives(program_folder());
+  if (on_game_written) on_game_written();
 }
 
 int GameTest::RunProgram(const std::string& options) {

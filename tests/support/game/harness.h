@@ -114,6 +114,8 @@ class GameTest : public EngineTest {
 
   GameFolder game;
   bool loose = false;
+  // Runs once the game folder is written, before the program starts (to damage its files).
+  std::function<void()> on_game_written;
   // The person clicks each of the brand, title and ending screens away as soon as it shows
   // fully (the title then starts a new game). Tests of those screens turn this off.
   bool clicks_through_screens = true;
