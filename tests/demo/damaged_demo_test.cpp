@@ -9,15 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "demo_player.h"
 #include "platform/call_log.h"
 #include "platform/headless/headless.h"
 #include "platform/message_box.h"
 #include "platform/sjis.h"
 #include "sound/sound_device.h"
+#include "support/game/demo_player.h"
 
 namespace demo_test {
 namespace {
+
+using support::ChoiceLine;
+using support::ScreenPictures;
+using support::Walkthrough;
 
 std::string U8(std::u8string_view text) { return std::string(text.begin(), text.end()); }
 

@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "demo_player.h"
 #include "game/game_state.h"
 #include "platform/call_log.h"
 #include "platform/dialog.h"
@@ -29,10 +28,19 @@
 #include "script/interpreter.h"
 #include "shell/app_state.h"
 #include "sound/sound_device.h"
+#include "support/game/demo_player.h"
 #include "support/golden.h"
 
 namespace demo_test {
 namespace {
+
+using support::ChoiceLine;
+using support::Moment;
+using support::ScreenPictures;
+using support::SelectionButton;
+using support::Target;
+using support::Walkthrough;
+using support::WindowButton;
 
 std::string U8(std::u8string_view text) { return std::string(text.begin(), text.end()); }
 

@@ -1,8 +1,9 @@
 // The person playing the demo: what the window shows, and the walk-through of steps.
-#include "demo_player.h"
+#include "support/game/demo_player.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "draw/screen_objects.h"
@@ -15,7 +16,7 @@
 #include "platform/input.h"
 #include "platform/sjis.h"
 
-namespace demo_test {
+namespace support {
 namespace {
 
 // The pictures of the screens the person tells apart, as the game names them.
@@ -63,10 +64,25 @@ const char* MomentName(Moment moment) {
   return "?";
 }
 
-ScreenPictures::ScreenPictures(const support::GameFolder& game) {
+namespace {
+int RowOf(int i, int height) { return height * (i + 1) / 4; }
+}  // namespace
+
+ScreenPictures::ScreenPictures(const GameFolder& game) {
   for (const char* name : kScreenPictures) {
-    const std::vector<uint8_t>* file = game.Find(support::GameFolder::kScript, std::string(name) + ".png");
-    if (!file || !support::DecodePng(*file, pictures_[name])) ADD_FAILURE() << "the game has no picture " << name;
+    const std::vector<uint8_t>* file = game.Find(GameFolder::kScript, std::string(name) + ".png");
+    ArgbImage picture;
+    if (!file || !DecodePng(*file, picture)) {
+      ADD_FAILURE() << "the game has no picture " << name;
+      continue;
+    }
+    Rows& rows = pictures_[name];
+    rows.width = picture.width;
+    rows.height = picture.height;
+    for (int i = 0; i < 3; ++i) {
+      auto row = picture.pixels.begin() + ptrdiff_t(RowOf(i, picture.height)) * picture.width;
+      rows.pixels[i].assign(row, row + picture.width);
+    }
   }
 }
 
@@ -74,12 +90,11 @@ bool ScreenPictures::Shows(const void* surface, const std::string& name) const {
   auto it = pictures_.find(name);
   const auto* picture = static_cast<const DibSurface*>(surface);
   if (it == pictures_.end() || !picture) return false;
-  const support::ArgbImage& expected = it->second;
+  const Rows& expected = it->second;
   const DibView& view = picture->view();
   if (view.width() != expected.width || view.height() != expected.height || view.bit_count() != 32) return false;
-  // Three rows are enough to tell the game's full-screen pictures apart.
-  for (int y : {expected.height / 4, expected.height / 2, expected.height * 3 / 4})
-    if (std::memcmp(view.Row(y), &expected.pixels[size_t(y) * size_t(expected.width)], size_t(expected.width) * 4))
+  for (int i = 0; i < 3; ++i)
+    if (std::memcmp(view.Row(RowOf(i, expected.height)), expected.pixels[i].data(), size_t(expected.width) * 4))
       return false;
   return true;
 }
@@ -134,7 +149,7 @@ Target SelectionButton(const std::string& name) {
   return {kLeft.at(name) + width / 2, 347};
 }
 
-Walkthrough::Walkthrough(support::ScriptedPerson& person, const ScreenPictures& pictures)
+Walkthrough::Walkthrough(ScriptedPerson& person, const ScreenPictures& pictures)
     : person_(person), pictures_(pictures) {}
 
 Walkthrough& Walkthrough::At(Moment moment, std::string name, std::function<void()> act) {
@@ -158,6 +173,16 @@ int Walkthrough::Waits(const std::string& text) const {
   return n;
 }
 
+Walkthrough& Walkthrough::AnswerOnFrame(int n) {
+  answer_frame_ = std::max(n, 2);
+  return *this;
+}
+
+Walkthrough& Walkthrough::TakeFirstChoices() {
+  first_choices_ = true;
+  return *this;
+}
+
 std::string Walkthrough::Waiting() const {
   if (Done()) return "nothing (every step taken)";
   const Step& step = steps_[next_];
@@ -169,8 +194,9 @@ void Walkthrough::OnFrame() {
   const Look look = LookAtWindow(pictures_);
   if (look.moment != previous_.moment || look.choices != previous_.choices) frames_in_moment_ = 0;
   previous_ = look;
-  // The person answers on the moment's second frame: the window then shows what the game put up.
-  if (++frames_in_moment_ != 2 || look.moment == Moment::kNone) return;
+  // The person answers on the moment's second frame (the window then shows what the game put
+  // up) or later.
+  if (++frames_in_moment_ != answer_frame_ || look.moment == Moment::kNone) return;
 
   const std::string page = look.moment == Moment::kClickWait ? NewestMessage() : std::string();
   if (look.moment == Moment::kClickWait) waited_pages_.push_back(page);
@@ -208,6 +234,12 @@ void Walkthrough::PlainAnswer(const Look& look) {
     case Moment::kBacklog: person_.Clicks(1); break;
     case Moment::kChoice:
     case Moment::kSelection:
+      if (first_choices_) {
+        const Target target = look.moment == Moment::kChoice ? ChoiceLine(0) : SelectionButton("A");
+        person_.MovesCursor(target.x, target.y);
+        person_.Clicks(0, plat::headless::FrameCount() + 2);
+        break;
+      }
       ADD_FAILURE() << "a " << MomentName(look.moment) << " the walk-through does not expect; it waits for "
                     << Waiting();
       person_.PressesKey(plat::kDikF12);  // ends the game instead of hanging
@@ -216,4 +248,4 @@ void Walkthrough::PlainAnswer(const Look& look) {
   }
 }
 
-}  // namespace demo_test
+}  // namespace support

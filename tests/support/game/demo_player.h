@@ -15,7 +15,7 @@
 #include "support/game/harness.h"
 #include "support/person.h"
 
-namespace demo_test {
+namespace support {
 
 enum class Moment {
   kNone,       // something moving, or nothing the person is asked about
@@ -34,12 +34,18 @@ const char* MomentName(Moment moment);
 // the person tells the brand, title, ending, turn and selection screens apart.
 class ScreenPictures {
  public:
-  explicit ScreenPictures(const support::GameFolder& game);
+  explicit ScreenPictures(const GameFolder& game);
   // Whether the object shows the picture of that base name (e.g. "title/title").
   bool Shows(const void* surface, const std::string& name) const;
 
  private:
-  std::map<std::string, support::ArgbImage> pictures_;
+  // Of each picture, its size and the three rows the comparison reads (a quarter, a half and
+  // three quarters down): enough to tell the game's full-screen pictures apart.
+  struct Rows {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels[3];
+  };
+  std::map<std::string, Rows> pictures_;
 };
 
 struct Look {
@@ -70,11 +76,18 @@ class Walkthrough {
     std::string name;  // for failures
   };
 
-  Walkthrough(support::ScriptedPerson& person, const ScreenPictures& pictures);
+  Walkthrough(ScriptedPerson& person, const ScreenPictures& pictures);
 
   Walkthrough& At(Moment moment, std::string name, std::function<void()> act);
   Walkthrough& AtPage(std::string text, std::string name, std::function<void()> act);
   Walkthrough& AtChoice(int lines, std::string name, std::function<void()> act);
+
+  // The person answers on the moment's n-th frame (2 by default: the first frame that shows
+  // it); a larger n is the time spent looking at each page or screen.
+  Walkthrough& AnswerOnFrame(int n);
+  // A choice or a selection screen the walk-through does not name gets its first line or its
+  // leftmost button, instead of failing the test.
+  Walkthrough& TakeFirstChoices();
 
   // Call at the start of every frame.
   void OnFrame();
@@ -94,15 +107,17 @@ class Walkthrough {
   void PlainAnswer(const Look& look);
 
  private:
-  support::ScriptedPerson& person_;
+  ScriptedPerson& person_;
   const ScreenPictures& pictures_;
   std::vector<Step> steps_;
   size_t next_ = 0;
   Look previous_;
   int frames_in_moment_ = 0;
+  int answer_frame_ = 2;
+  bool first_choices_ = false;
   int plain_waits_ = 0;
   std::vector<std::string> journal_;
   std::vector<std::string> waited_pages_;
 };
 
-}  // namespace demo_test
+}  // namespace support
