@@ -3,6 +3,8 @@
 #include "game/backlog_screen.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "base/input.h"
@@ -148,15 +150,16 @@ class Backlog {
     layout_.pen_x = layout_.pen_y = 0;
     Rect dirty;
     for (int32_t i = top_; i < count() && i < top_ + kVisibleLines; ++i) {
-      for (const char* p = lines_[size_t(i)]; p && *p && *p != '\n'; ++p) {
-        const uint8_t b = uint8_t(*p);
-        if (!plat::IsSjisLead(b)) {
+      const char* text = lines_[size_t(i)];
+      const std::string_view line(text ? text : "", text ? std::strcspn(text, "\n") : 0);
+      for (size_t at = 0, n; (n = plat::SjisTextCharLength(line, at)) != 0; at += n) {
+        const uint8_t b = uint8_t(line[at]);
+        if (n == 2)
+          TextLayout::PutGlyph(column, &layout_, uint32_t(b) << 8 | uint8_t(line[at + 1]), &dirty);
+        else if (plat::IsSjisLead(b))
+          break;  // a lead byte without its trail byte ends the line
+        else
           TextLayout::PutGlyph(column, &layout_, b, &dirty);
-          continue;
-        }
-        if (p[1] == 0 || p[1] == '\n') break;  // a lead byte without its trail byte ends the line
-        TextLayout::PutGlyph(column, &layout_, uint32_t(b) << 8 | uint8_t(p[1]), &dirty);
-        ++p;
       }
       TextLayout::PutGlyph(column, &layout_, '\n', &dirty);
     }

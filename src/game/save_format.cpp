@@ -30,9 +30,8 @@ void PutBytes(std::vector<uint8_t>& out, const void* data, size_t size) {
 // lead byte with no trail byte after it is left out too.
 size_t WholeCharacters(std::string_view text, size_t limit) {
   size_t end = std::min(text.size(), limit), i = 0;
-  while (i < end) {
-    size_t width = plat::IsSjisLead(uint8_t(text[i])) ? 2 : 1;
-    if (i + width > end) break;
+  while (size_t width = plat::SjisTextCharLength(text, i)) {
+    if (i + width > end || (width == 1 && plat::IsSjisLead(uint8_t(text[i])))) break;
     i += width;
   }
   return i;

@@ -29,9 +29,15 @@ size_t OggReadCallback(void* buffer, size_t size, size_t count, void* block) {
   return StreamOf(block)->Read(buffer, uint32_t(want)) / size;
 }
 
+// The offset goes to the stream whole, and a seek the stream refuses, or one that leaves it
+// outside its data, is reported as failed: vorbisfile never goes on from a position it has not
+// got (and takes a stream that cannot seek at all as one to read straight through).
 int OggSeekCallback(void* block, ogg_int64_t offset, int whence) {
-  if (whence >= 0 && whence <= 2) StreamOf(block)->Seek(int32_t(offset), whence);
-  return 0;
+  if (whence < 0 || whence > 2) return -1;
+  Stream* stream = StreamOf(block);
+  if (stream->Seek(offset, whence) < 0) return -1;
+  const int64_t at = stream->Tell();
+  return at >= 0 && uint64_t(at) <= stream->Size() ? 0 : -1;
 }
 
 int OggCloseCallback(void*) { return 0; }  // the source closes its stream itself

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz/fuzz_support.h"
 #include "game/save_format.h"
 
 namespace {
@@ -19,6 +20,7 @@ void CheckNames(const std::vector<std::string>& names) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::DrainLogsAfterInput drain;
   GlobalSave block;
   std::vector<std::string> sfs, seen;
   ReadGlobalSaveFile(std::span<const uint8_t>(data, size), block, sfs, seen);

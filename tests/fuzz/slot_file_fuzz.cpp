@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "fuzz/fuzz_support.h"
 #include "game/save_format.h"
 #include "script/variables.h"
 
@@ -47,6 +48,7 @@ void Check(std::span<const uint8_t> file) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::DrainLogsAfterInput drain;
   std::span<const uint8_t> input(data, size);
   Check(input);
   std::vector<uint8_t> spread(input.begin(), input.begin() + std::min<size_t>(size, kThumbnailOffset));

@@ -142,6 +142,22 @@ TEST_F(MessageCommandsTest, APageBreakAfterNoMessageDoesNotWait) {
   EXPECT_EQ(CurrentPage, 2);
 }
 
+TEST_F(MessageCommandsTest, AVoiceJustAboveAMessageLineStartsOnceTheWindowIsOpen) {
+  game.Sound("voice/V1", 2.0);
+  bool before_window = false, with_window = false;
+  Play(U8(u8".VOI V1\nあいう\n\n"), [&](int wait) {
+    const bool playing = IsSoundChannelPlaying(3) != 0;
+    if (!g_message_window->visible()) before_window = before_window || playing;
+    if (g_message_window->visible() && !with_window) {
+      with_window = playing;  // from the line's first frame on
+      EXPECT_TRUE(playing);
+    }
+    if (wait == 1) person.Clicks(0);
+  });
+  EXPECT_FALSE(before_window);
+  EXPECT_TRUE(with_window);
+}
+
 TEST_F(MessageCommandsTest, TheMessageSpeedSetsTheTimePerCharacter) {
   struct Case {
     int32_t index;

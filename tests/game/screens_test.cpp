@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -13,9 +14,12 @@
 #include "draw/screen_objects.h"
 #include "game/game_screen.h"
 #include "game/presets.h"
+#include "game/sound_commands.h"
 #include "pixel/draw_params.h"
+#include "platform/call_log.h"
 #include "platform/headless/headless.h"
 #include "platform/headless/input_control.h"
+#include "platform/input.h"
 #include "platform/window.h"
 #include "resources/resource_ids.h"
 #include "shell/app_state.h"
@@ -107,6 +111,30 @@ TEST_F(ScreensTest, TheProgramShowsTheBrandThenTheTitleBeforeTheGame) {
   });
   EXPECT_EQ(RunProgram(), 0);
   EXPECT_EQ(seen, (std::vector<uint32_t>{support::screen_colors::kBrand, support::screen_colors::kTitle}));
+  // The title's music: once, looping on the music channel.
+  const std::vector<std::string> log = plat::TakeCallLog();
+  EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                          [](const std::string& line) {
+                            return line.rfind("sound: play bgm/BGM01.ogg channel 0 loop 1 ", 0) == 0 &&
+                                   line.find("-> 0") != std::string::npos;
+                          }),
+            1);
+}
+
+TEST_F(ScreensTest, TheEndingCommandShowsTheEndingThenTheTitleAgain) {
+  clicks_through_screens = true;
+  game.Script("_start.txt", ".END\n");
+  std::vector<uint32_t> seen;
+  OnFrame([&](uint64_t frame) {
+    uint32_t middle = Client().pixels[300 * 800 + 400];
+    if (middle == support::screen_colors::kBrand || middle == support::screen_colors::kTitle ||
+        middle == support::screen_colors::kEnding)
+      if (seen.empty() || seen.back() != middle) seen.push_back(middle);
+    if (seen.size() == 4) person.HoldsKey(plat::kDikF12, frame);  // the title again: enough
+  });
+  EXPECT_EQ(RunProgram(), 1);
+  using namespace support::screen_colors;
+  EXPECT_EQ(seen, (std::vector<uint32_t>{kBrand, kTitle, kEnding, kTitle}));
 }
 
 struct BrandCase {
@@ -186,17 +214,17 @@ TEST_P(TitleScreenTest, ResultsForClicksAndMenuRequests) {
   bool music_in_wait = false;
   int code = RunInGame([&] {
     g_shell_hooks.save_load_dialog = [](int32_t mode) { return mode == 1 ? 7 : -1; };
-    // The title music plays for the screen's length and no longer.
-    PlayStream(g_sources.sound, "bgm/BGM01.ogg", 0, 1, 4096, 0, 0);
     uint64_t start = Frame();
     if (c.click) person.Clicks(0, start + c.click);
     if (c.command) CommandAt(start + c.command_frame, c.command);
+    // The title music plays for the screen's length and no longer.
     plat::headless::AtFrame(start + 20, [&] { music_in_wait = GetSoundChannelState(0) == 1; });
     RecordFrames();
     result = TitleScreen();
     OnFrame(nullptr);
     EXPECT_EQ(TopPicture(), kNone);
     EXPECT_EQ(GetSoundChannelState(0), 0);
+    EXPECT_EQ(SoundRecord[0], "BGM01");
   });
   EXPECT_EQ(code, 0);
   EXPECT_EQ(result, c.result);

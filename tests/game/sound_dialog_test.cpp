@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "base/settings.h"
+#include "game/scene_records.h"
+#include "game/sound_commands.h"
+#include "platform/call_log.h"
 #include "platform/dialog.h"
 #include "platform/window.h"
 #include "resources/resource_ids.h"
@@ -140,6 +143,137 @@ TEST_F(SoundDialogTest, ShowsTheSwitchesAndVolumesOfTheSettings) {
   EXPECT_EQ(code, 0);
   EXPECT_EQ(radios, (std::vector<bool>{true, false, false, true, true, false}));
   EXPECT_EQ(positions, (std::vector<int32_t>{10, 20, 30, 40}));
+}
+
+struct CloseCase {
+  const char* what;
+  uint8_t enable_bgm;  // the settings before
+  std::function<void(plat::Dialog*)> actions;
+  uint8_t enable_bgm_after, bgm_volume_after;
+  int32_t music_level;  // on channel 0 once the dialog has closed
+};
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.what; }
+
+void Ok(plat::Dialog* d) { plat::ClickControl(d, plat::kIdOkButton); }
+
+// Music at 50 (level 12) before each visit; voice, effects and the master at 50 too.
+const CloseCase kCloseCases[] = {
+    {"CancelRestoresTheVolume", 1,
+     [](plat::Dialog* d) {
+       plat::ScrollTrackbar(d, res::kSoundBgmVolumeTrackbar, plat::kTbBottom);
+       plat::PressDialogKey(d, plat::kVkEscape);
+     },
+     1, 50, 12},
+    {"CancelKeepsSwitchedOffMusicSilent", 0,
+     [](plat::Dialog* d) {
+       plat::ScrollTrackbar(d, res::kSoundBgmVolumeTrackbar, plat::kTbBottom);
+       plat::CloseDialogBox(d);
+     },
+     0, 50, 0},
+    {"OkTakesTheNewVolume", 1,
+     [](plat::Dialog* d) {
+       plat::ScrollTrackbar(d, res::kSoundBgmVolumeTrackbar, plat::kTbThumbPosition, 80);
+       Ok(d);
+     },
+     1, 80, 20},
+    {"SwitchedOffWhileTheSliderMovesStaysSilent", 1,
+     [](plat::Dialog* d) {
+       plat::ClickControl(d, res::kSoundBgmOffRadio);
+       plat::ScrollTrackbar(d, res::kSoundBgmVolumeTrackbar, plat::kTbPageDown);
+       Ok(d);
+     },
+     0, 60, 0},
+    // Nothing differs from the settings, yet the preview was heard: OK silences it again.
+    {"SwitchedOffAndTheSliderMovedBack", 0,
+     [](plat::Dialog* d) {
+       plat::ScrollTrackbar(d, res::kSoundBgmVolumeTrackbar, plat::kTbPageDown);
+       plat::ScrollTrackbar(d, res::kSoundBgmVolumeTrackbar, plat::kTbPageUp);
+       Ok(d);
+     },
+     0, 50, 0},
+    {"SwitchedOnAgain", 0,
+     [](plat::Dialog* d) {
+       plat::ClickControl(d, res::kSoundBgmOnRadio);
+       Ok(d);
+     },
+     1, 50, 12},
+};
+
+class SoundDialogCloseTest : public SoundDialogTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(SoundDialogCloseTest, LeavesEveryGroupAsTheSettingsInForceSay) {
+  const CloseCase& c = GetParam();
+  std::vector<int32_t> after;
+  GameSettings settings;
+  int code = RunInGame([&] {
+    g_game_settings.EnableBgm = c.enable_bgm;
+    OpenWithTones(c.actions);
+    for (int32_t channel : {kMaster, 0, 1, 2, 3}) after.push_back(Attenuation(channel));
+    settings = g_game_settings;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(settings.EnableBgm, c.enable_bgm_after);
+  EXPECT_EQ(settings.BgmVolume, c.bgm_volume_after);
+  const int32_t at_50 = VolumeToAttenuation(127), effects_at_50 = VolumeToAttenuation(12);
+  EXPECT_EQ(after,
+            (std::vector<int32_t>{at_50, VolumeToAttenuation(c.music_level), effects_at_50, effects_at_50, at_50}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Closing, SoundDialogCloseTest, ::testing::ValuesIn(kCloseCases),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(SoundDialogTest, TheVoiceTestPlaysWithVoicesSwitchedOff) {
+  game.Sound("voice/A017", 0.5);
+  std::string record;
+  int32_t state = -1, volume = 1;
+  uint8_t enabled = 1;
+  int code = RunInGame([&] {
+    g_game_settings.EnableVoice = 0;
+    OpenWithTones([&](plat::Dialog* d) {
+      plat::ScrollTrackbar(d, res::kSoundVoiceVolumeTrackbar, plat::kTbThumbTrack, 80);
+      plat::TakeCallLog();
+      plat::ClickControl(d, res::kSoundVoiceTestButton);
+      state = GetSoundChannelState(3);
+      volume = Attenuation(3);
+      record = SoundRecord[3];
+      enabled = g_game_settings.EnableVoice;
+      plat::PressDialogKey(d, plat::kVkEscape);
+    });
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(state, 1);
+  EXPECT_EQ(record, "A017");
+  EXPECT_EQ(volume, VolumeToAttenuation(204));  // the slider's 80, not the settings' 50
+  EXPECT_EQ(enabled, 0);
+}
+
+TEST_F(SoundDialogTest, TheEffectTestTakesTheChannelNoLoopingEffectHolds) {
+  game.Sound("se/SE_A01", 0.5);
+  struct Case {
+    uint8_t effect1_mode;
+    int32_t channel;
+  } cases[] = {{0, 1}, {1, 1}, {2, 2}};
+  for (const Case& c : cases) {
+    std::vector<std::string> plays;
+    int32_t volume = 1;
+    int code = RunInGame([&] {
+      g_scene_records[kEffect1Record].mode = c.effect1_mode;
+      OpenWithTones([&](plat::Dialog* d) {
+        plat::ScrollTrackbar(d, res::kSoundSeVolumeTrackbar, plat::kTbBottom);
+        plat::TakeCallLog();
+        plat::ClickControl(d, res::kSoundSeTestButton);
+        for (const std::string& line : plat::TakeCallLog())
+          if (line.rfind("sound: play", 0) == 0) plays.push_back(line);
+        volume = Attenuation(c.channel);
+        plat::PressDialogKey(d, plat::kVkEscape);
+      });
+    });
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(plays.size(), 1u) << int(c.effect1_mode);
+    EXPECT_NE(plays[0].find("se/SE_A01.ogg channel " + std::to_string(c.channel) + " loop 0"), std::string::npos)
+        << plays[0];
+    EXPECT_EQ(volume, VolumeToAttenuation(25)) << int(c.effect1_mode);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Ogg Vorbis sources through PlayStream: from a file, from an archive, and damaged input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <fstream>
 
 #include "archive/source.h"
@@ -11,6 +13,7 @@
 #include "sound/sound_fixture.h"
 #include "support/archive_builder.h"
 #include "support/harness.h"
+#include "support/memory_stream.h"
 #include "support/ogg_builder.h"
 
 namespace {
@@ -113,6 +116,70 @@ TEST_F(OggStreams, TwoStreamsOnOneArchiveEachReadTheirOwnEntry) {
   StopSoundChannel(0);
   StopSoundChannel(1);
   SourceCloseAndRelease(archive);
+}
+
+// A memory stream for the decoder: a read that gives nothing is the end, no error, and after a
+// million reads every read fails, so that a decoder lost in the stream ends instead of reading
+// forever (the searches below need far fewer).
+class DecoderStream : public support::MemoryStream {
+ public:
+  using MemoryStream::MemoryStream;
+  uint32_t Read(void* buffer, uint32_t n) override {
+    errno = ++reads_ > 1'000'000 ? EIO : 0;
+    return errno ? 0 : MemoryStream::Read(buffer, n);
+  }
+
+ private:
+  uint64_t reads_ = 0;
+};
+
+// An Ogg file at the start of a stream that says it is 5 GB long (reads past the file give
+// nothing), keeping the farthest position the decoder asks for from the start.
+class FarStream : public DecoderStream {
+ public:
+  explicit FarStream(const std::vector<uint8_t>& bytes) : DecoderStream(bytes), data_size_(int64_t(bytes.size())) {}
+  static constexpr uint64_t kSize = uint64_t(5) << 30;
+  int64_t Seek(int64_t offset, int32_t origin) override {
+    if (origin == 0) farthest = std::max(farthest, offset);
+    if (origin == 2) offset += int64_t(kSize) - data_size_;
+    return MemoryStream::Seek(offset, origin);
+  }
+  uint64_t Size() override { return kSize; }
+  int64_t farthest = 0;
+
+ private:
+  int64_t data_size_;
+};
+
+// A stream that cannot seek, as a pipe: every seek is refused and moves nothing.
+class PipeStream : public DecoderStream {
+ public:
+  using DecoderStream::DecoderStream;
+  int64_t Seek(int64_t, int32_t) override { return -1; }
+};
+
+TEST_F(OggStreams, TheDecoderSeeksWithWholeOffsetsAndHearsOfRefusedSeeks) {
+  std::vector<uint8_t> ogg = support::EncodeOggTone(2, 44100, 20000);
+  std::vector<uint8_t> pcm = support::DecodeOggToPcm(ogg);
+  {
+    auto* stream = new FarStream(ogg);
+    OggSource* source = NewOggSource(stream);
+    ASSERT_EQ(source->Open("far.ogg"), 1);
+    EXPECT_GT(uint64_t(stream->farthest), uint64_t(1) << 32) << "positions past 4 GB reach the stream whole";
+    EXPECT_EQ(source->Length(), pcm.size());
+    std::vector<uint8_t> got(pcm.size());
+    EXPECT_EQ(source->Decode(got.data(), uint32_t(got.size())), pcm.size());
+    EXPECT_EQ(got, pcm);
+    source->Release();
+  }
+  {
+    OggSource* source = NewOggSource(new PipeStream(ogg));
+    ASSERT_EQ(source->Open("pipe.ogg"), 1) << "read straight through";
+    std::vector<uint8_t> got(pcm.size());
+    EXPECT_EQ(source->Decode(got.data(), uint32_t(got.size())), pcm.size());
+    EXPECT_EQ(got, pcm);
+    source->Release();
+  }
 }
 
 TEST_F(OggStreams, ALoopRestartsFromTheFirstSample) {
