@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "game/game_screen.h"
 #include "game/game_state.h"
+#include "game/message_window.h"
 #include "platform/call_log.h"
 #include "platform/dialog.h"
 #include "platform/files.h"
@@ -166,16 +168,21 @@ TEST_F(DemoPlayTest, FromTheBrandToTheEndingAndBackToTheSavedGame) {
                 person.ChoosesMenuCommand(res::kCommandSystemSettings);
                 ClickAt({400, 300}, Frame() + 2);
               })
-      .AtPage(U8(u8"バスを降りると"), "the street; Esc hides the window, a click shows it; the auto button",
+      .AtPage(U8(u8"バスを降りると"), "the street; Esc hides the window",
               [&] {
                 Golden("street");
-                const uint64_t f = Frame();
-                person.PressesKey(plat::kDikEscape, f + 1);
-                plat::headless::AtFrame(f + 4, [] { Golden("street_without_the_window"); });
-                person.Clicks(0, f + 5);  // shows the window again; the page stays
-                plat::headless::AtFrame(f + 9, [] { EXPECT_EQ(CurrentPage, 3); });
-                ClickAt(WindowButton(2), f + 9);
+                person.PressesKey(plat::kDikEscape);
               })
+      .When([] { return !g_message_window->visible(); }, "the window hidden; a click shows it",
+            [&] {
+              Golden("street_without_the_window");
+              person.Clicks(0);
+            })
+      .When([] { return g_message_window->visible(); }, "the window shown again on the same page; the auto button",
+            [&] {
+              EXPECT_EQ(CurrentPage, 3);
+              ClickAt(WindowButton(2));
+            })
       .AtChoice(3, "three answers to Chinatsu",
                 [&] {
                   EXPECT_EQ(AutoMode, 0) << "a choice ends auto mode";

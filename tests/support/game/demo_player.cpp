@@ -153,17 +153,22 @@ Walkthrough::Walkthrough(ScriptedPerson& person, const ScreenPictures& pictures)
     : person_(person), pictures_(pictures) {}
 
 Walkthrough& Walkthrough::At(Moment moment, std::string name, std::function<void()> act) {
-  steps_.push_back({moment, {}, 0, std::move(act), std::move(name)});
+  steps_.push_back({moment, {}, 0, {}, std::move(act), std::move(name)});
   return *this;
 }
 
 Walkthrough& Walkthrough::AtPage(std::string text, std::string name, std::function<void()> act) {
-  steps_.push_back({Moment::kClickWait, std::move(text), 0, std::move(act), std::move(name)});
+  steps_.push_back({Moment::kClickWait, std::move(text), 0, {}, std::move(act), std::move(name)});
   return *this;
 }
 
 Walkthrough& Walkthrough::AtChoice(int lines, std::string name, std::function<void()> act) {
-  steps_.push_back({Moment::kChoice, {}, lines, std::move(act), std::move(name)});
+  steps_.push_back({Moment::kChoice, {}, lines, {}, std::move(act), std::move(name)});
+  return *this;
+}
+
+Walkthrough& Walkthrough::When(std::function<bool()> state, std::string name, std::function<void()> act) {
+  steps_.push_back({Moment::kNone, {}, 0, std::move(state), std::move(act), std::move(name)});
   return *this;
 }
 
@@ -194,6 +199,17 @@ void Walkthrough::OnFrame() {
   const Look look = LookAtWindow(pictures_);
   if (look.moment != previous_.moment || look.choices != previous_.choices) frames_in_moment_ = 0;
   previous_ = look;
+  if (!Done() && steps_[next_].when) {
+    const Step& step = steps_[next_];
+    frames_in_state_ = step.when() ? frames_in_state_ + 1 : 0;
+    if (frames_in_state_ == 2) {
+      frames_in_state_ = 0;
+      journal_.push_back("state: " + step.name);
+      ++next_;
+      step.act();
+      return;
+    }
+  }
   // The person answers on the moment's second frame (the window then shows what the game put
   // up) or later.
   if (++frames_in_moment_ != answer_frame_ || look.moment == Moment::kNone) return;
@@ -202,7 +218,7 @@ void Walkthrough::OnFrame() {
   if (look.moment == Moment::kClickWait) waited_pages_.push_back(page);
   if (!Done()) {
     const Step& step = steps_[next_];
-    if (step.moment == look.moment && (step.text.empty() || page.find(step.text) != std::string::npos) &&
+    if (!step.when && step.moment == look.moment && (step.text.empty() || page.find(step.text) != std::string::npos) &&
         step.choices == look.choices) {
       journal_.push_back(std::string(MomentName(look.moment)) + ": " + step.name);
       ++next_;

@@ -70,8 +70,9 @@ class Walkthrough {
  public:
   struct Step {
     Moment moment;
-    std::string text;  // kClickWait: a piece of the page's text that must be shown
-    int choices = 0;   // kChoice: the panel's lines
+    std::string text;            // kClickWait: a piece of the page's text that must be shown
+    int choices = 0;             // kChoice: the panel's lines
+    std::function<bool()> when;  // instead of a moment: a state of the game
     std::function<void()> act;
     std::string name;  // for failures
   };
@@ -81,6 +82,9 @@ class Walkthrough {
   Walkthrough& At(Moment moment, std::string name, std::function<void()> act);
   Walkthrough& AtPage(std::string text, std::string name, std::function<void()> act);
   Walkthrough& AtChoice(int lines, std::string name, std::function<void()> act);
+  // Waits for the state instead of a moment: acts on the second frame in a row that it holds
+  // (the first that shows it), within any moment.
+  Walkthrough& When(std::function<bool()> state, std::string name, std::function<void()> act);
 
   // The person answers on the moment's n-th frame (2 by default: the first frame that shows
   // it); a larger n is the time spent looking at each page or screen.
@@ -113,6 +117,7 @@ class Walkthrough {
   size_t next_ = 0;
   Look previous_;
   int frames_in_moment_ = 0;
+  int frames_in_state_ = 0;
   int answer_frame_ = 2;
   bool first_choices_ = false;
   int plain_waits_ = 0;
