@@ -179,6 +179,7 @@ void MeasureFrames(benchmark::State& state, FrameKind wanted, double aim_seconds
   while (more) {
     DemoRun run;
     if (arrange) arrange(*run.walk);
+    const int64_t before = frames;
     run.Play([&](FrameKind kind, Clock::duration spent) {
       if (kind != wanted) return true;
       state.SetIterationTime(Seconds(spent));
@@ -186,6 +187,10 @@ void MeasureFrames(benchmark::State& state, FrameKind wanted, double aim_seconds
       ++frames;
       return more = state.KeepRunning();
     });
+    if (more && frames == before) {
+      state.SkipWithError("the game ended without a frame of the kind measured");
+      break;
+    }
   }
   Report(state, frames ? total / double(frames) : 0, aim_seconds);
 }
