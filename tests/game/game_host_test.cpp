@@ -20,6 +20,7 @@
 #include "game/sound_commands.h"
 #include "pixel/dib_surface.h"
 #include "platform/files.h"
+#include "platform/headless/headless.h"
 #include "platform/input.h"
 #include "platform/message_box.h"
 #include "script/interpreter.h"
@@ -255,8 +256,18 @@ TEST_F(GameHostTest, TheGroupsMessagesResetTheSceneAndLoadScripts) {
         reinterpret_cast<uint8_t*>(group.OnMessage(0x5001, reinterpret_cast<intptr_t>("_start.txt"), 0)));
     EXPECT_STREQ(reinterpret_cast<char*>(text.get()), ".PST A = 1\n");
 
-    EXPECT_EQ(group.OnMessage(0x5000, 0, 0), 1);
+    EXPECT_EQ(group.OnMessage(0x5000, 0, 0), 1);  // no window: only the sound
     EXPECT_EQ(group.OnMessage(0x5002, 0, 0), 0);
+
+    // The reset closes a shown window at once, whatever its style, and keeps the style.
+    GameScreen screen;
+    g_message_window->style = kOpenFade;
+    g_message_window->Show();
+    const uint64_t frames = plat::headless::FrameCount();
+    EXPECT_EQ(group.OnMessage(0x5000, 0, 0), 1);
+    EXPECT_FALSE(g_message_window->visible());
+    EXPECT_EQ(plat::headless::FrameCount(), frames);
+    EXPECT_EQ(g_message_window->style, uint32_t(kOpenFade));
   });
 }
 
