@@ -9,6 +9,7 @@
 #include "game/message_window.h"
 #include "game/text_window.h"
 #include "pixel/dib_surface.h"
+#include "pixel/draw_params.h"
 
 WindowObject* g_window_root = nullptr;
 DibSurface* g_system_picture = nullptr;
@@ -23,12 +24,9 @@ GameMessageWindow* g_message_window = nullptr;
 
 namespace {
 
-constexpr int32_t kScreenWidth = 800;
-constexpr int32_t kScreenHeight = 600;
-
 DibSurface* NewBlackScreenSurface() {
   auto* surface = new DibSurface(32);
-  surface->Create(kScreenWidth, kScreenHeight);
+  surface->Create(GameScreen::kWidth, GameScreen::kHeight);
   surface->FillRect(nullptr, 0xFF000000);
   return surface;
 }
@@ -74,4 +72,11 @@ GameScreen::~GameScreen() {
   if (LayerRoot) LayerRoot->Destroy();
   LayerRoot = nullptr;
   for (NodeObject*& layer : ScreenLayers) layer = nullptr;
+}
+
+void SetConstantOpacity(ImageNode* node, uint32_t opacity) {
+  DrawParams params;
+  params.flags = kDrawOpacity;
+  params.opacity = opacity;
+  node->SetDrawParams(&params, 1);
 }
