@@ -60,7 +60,10 @@ void ExpectImageMatchesGolden(const std::string& name, int width, int height, co
     actual.pixels.insert(actual.pixels.end(), argb + size_t(y) * size_t(stride_pixels),
                          argb + size_t(y) * size_t(stride_pixels) + size_t(width));
   auto path = GoldenPath(name + ".png");
-  std::vector<uint8_t> encoded = EncodePng(actual);
+  // An opaque picture is kept without its alpha channel: a smaller file that reads back the same.
+  bool opaque = true;
+  for (uint32_t pixel : actual.pixels) opaque = opaque && (pixel >> 24) == 0xFF;
+  std::vector<uint8_t> encoded = EncodePng(actual, !opaque);
   if (Rewriting()) {
     WriteBytes(path, std::string_view(reinterpret_cast<const char*>(encoded.data()), encoded.size()));
     return;

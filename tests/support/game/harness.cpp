@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +21,7 @@
 #include "game/scene_records.h"
 #include "game/sound_commands.h"
 #include "pixel/dib_surface.h"
+#include "platform/files.h"
 #include "platform/headless/audio_control.h"
 #include "platform/headless/headless.h"
 #include "platform/profile.h"
@@ -151,6 +153,35 @@ GameFolder& GameFolder::Remove(SourceKind source, const std::string& name) {
   return *this;
 }
 
+const std::vector<uint8_t>* GameFolder::Find(SourceKind source, const std::string& name) const {
+  auto it = files_[source].find(name);
+  return it == files_[source].end() ? nullptr : &it->second;
+}
+
+bool GameFolder::LoadArchives(const std::string& folder) {
+  static const char* const kNames[3] = {"system.saf", "script.saf", "sound.saf"};
+  for (int source = 0; source < 3; ++source) {
+    files_[source].clear();
+    std::vector<uint8_t> bytes;
+    if (!plat::ReadWholeFile(folder + kNames[source], bytes, uint64_t(1) << 30)) {
+      ADD_FAILURE() << "cannot read " << folder << kNames[source];
+      return false;
+    }
+    uint16_t version = 0;
+    std::vector<saf::ListedFile> listed;
+    std::string error;
+    if (!saf::ReadArchive(bytes, version, listed, error)) {
+      ADD_FAILURE() << folder << kNames[source] << ": " << error;
+      return false;
+    }
+    for (saf::ListedFile& file : listed) {
+      std::replace(file.path.begin(), file.path.end(), '\\', '/');
+      files_[source][file.path] = std::move(file.data);
+    }
+  }
+  return true;
+}
+
 void GameFolder::WriteArchives(const std::string& folder) const {
   static const char* const kNames[3] = {"system.saf", "script.saf", "sound.saf"};
   for (int source = 0; source < 3; ++source) {
@@ -204,6 +235,11 @@ bool GameTest::ScreenShown() {
   return false;
 }
 
+void GameTest::PrepareNextStart() {
+  ResetGameState();
+  plat::headless::ResetAudio();
+}
+
 void GameTest::TearDown() {
   plat::headless::SetFrameHook(nullptr);
   frame_hook_ = nullptr;
@@ -223,6 +259,7 @@ void GameTest::WriteGame() {
     game.WriteLooseFolders(program_folder());
   else
     game.WriteArchives(program_folder());
+  if (on_game_written) on_game_written();
 }
 
 int GameTest::RunProgram(const std::string& options) {

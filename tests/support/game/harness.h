@@ -59,6 +59,13 @@ class GameFolder {
   // Any file.
   GameFolder& File(SourceKind source, const std::string& name, std::vector<uint8_t> bytes);
   GameFolder& Remove(SourceKind source, const std::string& name);
+  // A file as stored (Shift-JIS for scripts), or null.
+  const std::vector<uint8_t>* Find(SourceKind source, const std::string& name) const;
+
+  // Replaces everything with the files of the three archives "system.saf", "script.saf" and
+  // "sound.saf" in folder (which ends with '/'): a game made elsewhere, such as the demo.
+  // False, with a failure, when one cannot be read.
+  bool LoadArchives(const std::string& folder);
 
   // "system.saf", "script.saf" and "sound.saf" in the folder (which ends with '/').
   void WriteArchives(const std::string& folder) const;
@@ -86,6 +93,11 @@ class GameTest : public EngineTest {
   // the program then ends normally unless body threw.
   int RunInGame(std::function<void()> body, const std::string& options = "");
 
+  // The game's and the shell's globals back to their values at the start of a process, so
+  // that RunProgram can start the program once more in the same folder, with the settings
+  // file and the save files the first start left.
+  void PrepareNextStart();
+
   // Called at the start of every frame with its number (headless frame count).
   void OnFrame(std::function<void(uint64_t frame)> hook);
   // Whether a picture of the brand, title or ending screen is on the window.
@@ -102,6 +114,8 @@ class GameTest : public EngineTest {
 
   GameFolder game;
   bool loose = false;
+  // Runs once the game folder is written, before the program starts (to damage its files).
+  std::function<void()> on_game_written;
   // The person clicks each of the brand, title and ending screens away as soon as it shows
   // fully (the title then starts a new game). Tests of those screens turn this off.
   bool clicks_through_screens = true;
