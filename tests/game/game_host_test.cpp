@@ -31,6 +31,7 @@
 #include "script/variables.h"
 #include "shell/app_state.h"
 #include "shell/frame_step.h"
+#include "sound/sound_device.h"
 #include "support/game/harness.h"
 
 namespace {
@@ -193,6 +194,23 @@ TEST_F(GameHostTest, ARunLeavesNothingOnTheWindow) {
     support::ArgbImage client = Client();
     EXPECT_THAT(client.pixels, ::testing::Each(0xFF000000u));
   });
+}
+
+TEST_F(GameHostTest, ARunEndsWithEveryChannelStopped) {
+  for (const char* name : {"bgm/M", "se/E1", "se/E2", "voice/V"}) game.Sound(name, 5.0);
+  game.Script("_start.txt", ".WAV M\n.S1B E1\n.S2B E2\n.VOI V\n.SED\n.FLS 1\n");
+  std::vector<int32_t> playing, after;
+  RunInGame([&] {
+    OnFrame([&](uint64_t) {
+      if (LayerRoot && playing.empty())
+        for (int32_t channel = 0; channel < 4; ++channel) playing.push_back(GetSoundChannelState(channel));
+    });
+    EXPECT_EQ(RunGame("_start.txt", 2 + 98), 0);
+    OnFrame(nullptr);
+    for (int32_t channel = 0; channel < 4; ++channel) after.push_back(GetSoundChannelState(channel));
+  });
+  EXPECT_THAT(playing, ::testing::ElementsAre(1, 1, 1, 1));
+  EXPECT_THAT(after, ::testing::ElementsAre(0, 0, 0, 0));
 }
 
 TEST_F(GameHostTest, TheRunEnablesBackToTitleAndLoadBeforeTheTitleAndAgainAfterIt) {
