@@ -32,7 +32,6 @@
 #include "script/variables.h"
 #include "shell/app_state.h"
 #include "shell/frame_step.h"
-#include "sound/sound_device.h"
 
 namespace {
 
@@ -48,10 +47,6 @@ void EnableRunItems() {
   if (!g_main_menu) return;
   plat::EnableMenuItem(g_main_menu, res::kCommandBackToTitle, plat::kMfEnabled);
   plat::EnableMenuItem(g_main_menu, res::kCommandLoad, plat::kMfEnabled);
-}
-
-void StopSoundChannels() {
-  for (int32_t channel = 0; channel < kSoundChannelCount; ++channel) StopSoundChannel(channel);
 }
 
 // What a run's request asks of the game's outer loop: 0 end, 1 the title, 2 + slot a load.

@@ -8,6 +8,7 @@
 
 class DibSurface;
 class GameMessageWindow;
+class ImageNode;
 class ImageObject;
 class NodeObject;
 class WindowObject;
@@ -37,11 +38,18 @@ extern GameMessageWindow* g_message_window;
 // layers and sets the references back to null, on every way out of the run.
 class GameScreen {
  public:
+  // The screen's size, which every full-screen picture and cover has too.
+  static constexpr int32_t kWidth = 800;
+  static constexpr int32_t kHeight = 600;
+
   GameScreen();
   ~GameScreen();
   GameScreen(const GameScreen&) = delete;
   GameScreen& operator=(const GameScreen&) = delete;
 };
+
+// Shows a picture at a constant opacity, 0 (nothing) to 255, over what lies below it.
+void SetConstantOpacity(ImageNode* node, uint32_t opacity);
 
 // Owns a screen object made for the length of a scope: destroyed (through the node's Destroy)
 // on every way out, an exception included, unless released.

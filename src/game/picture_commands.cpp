@@ -27,8 +27,6 @@ namespace {
 
 constexpr uint32_t kOpaqueBlack = 0xFF000000;
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFF;
-constexpr int32_t kScreenWidth = 800;
-constexpr int32_t kScreenHeight = 600;
 
 // The character of a code at a position, or 0 past its end: a selector the code is too short
 // to hold counts as none.
@@ -61,13 +59,6 @@ int32_t CharacterX(char letter, bool right) {
   return 0;
 }
 
-void SetOpacity(ImageNode* node, uint32_t opacity) {
-  DrawParams params;
-  params.flags = kDrawOpacity;
-  params.opacity = opacity;
-  node->SetDrawParams(&params, 1);
-}
-
 void CopyWorkToScreen() {
   ScreenSurface->DrawAt(0, 0, WorkPicture, nullptr, nullptr);
   ScreenPicture->Invalidate(nullptr);
@@ -76,7 +67,7 @@ void CopyWorkToScreen() {
 // Raises the object's opacity from 0 by step up to 255, one frame per value.
 void RiseToOpaque(ImageObject* object, uint32_t step) {
   for (uint32_t opacity = 0;; opacity = std::min<uint32_t>(opacity + step, 255)) {
-    SetOpacity(object, opacity);
+    SetConstantOpacity(object, opacity);
     PumpFrame();
     if (opacity == 255) return;
   }
@@ -85,13 +76,13 @@ void RiseToOpaque(ImageObject* object, uint32_t step) {
 // A temporary picture of the work picture above the scene, not shown yet.
 ImageObject* NewWorkPictureVeil() {
   auto* veil = new ImageObject(WorkPicture, nullptr);
-  SetOpacity(veil, 0);
+  SetConstantOpacity(veil, 0);
   ScreenLayers[0]->Adopt(veil);
   return veil;
 }
 
 CanvasObject* NewScreenCanvas(uint32_t color) {
-  auto* canvas = new CanvasObject(kScreenWidth, kScreenHeight);
+  auto* canvas = new CanvasObject(GameScreen::kWidth, GameScreen::kHeight);
   canvas->FillRect(nullptr, color);
   return canvas;
 }
@@ -156,10 +147,10 @@ void ExecuteFls(const ScriptState* node) {
 
 [[noreturn]] void ExecuteEnd() {
   ScopedObject<CanvasObject> curtain(NewScreenCanvas(kOpaqueBlack));
-  SetOpacity(curtain.get(), 0);
+  SetConstantOpacity(curtain.get(), 0);
   ScreenLayers[kScreenLayerCount - 1]->Adopt(curtain.get());
   for (uint32_t opacity = 0; opacity < 256; opacity += 5) {
-    SetOpacity(curtain.get(), opacity);
+    SetConstantOpacity(curtain.get(), opacity);
     PumpFrame();
   }
   g_message_window->Hide();
@@ -201,7 +192,7 @@ void FillScene(uint32_t color) {
 void FadeToBlack() {
   PictureFlags |= kPlainScreen;
   for (int32_t opacity = 255;; opacity = std::max(opacity - 2, 0)) {
-    SetOpacity(ScreenPicture, uint32_t(opacity));
+    SetConstantOpacity(ScreenPicture, uint32_t(opacity));
     PumpFrame();
     if (opacity == 0) break;
   }

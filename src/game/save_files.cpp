@@ -28,7 +28,8 @@
 
 namespace {
 
-// Larger files are not the game's: only this much of them is read, and none is rewritten.
+// Larger files are not the game's: only this much of one is read, and a slot file that large
+// never has its comment rewritten.
 constexpr uint64_t kMaxSlotFileBytes = uint64_t(64) << 20;
 constexpr uint64_t kMaxGlobalFileBytes = uint64_t(16) << 20;
 

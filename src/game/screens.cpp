@@ -18,7 +18,6 @@
 #include "game/presets.h"
 #include "game/sound_commands.h"
 #include "pixel/dib_surface.h"
-#include "pixel/draw_params.h"
 #include "shell/app_state.h"
 #include "shell/frame_step.h"
 #include "sound/sound_device.h"
@@ -34,22 +33,15 @@ std::unique_ptr<DibSurface> LoadScreenPicture(const char* name) {
   return LoadImage(g_sources.script, name, 0, 0, nullptr);
 }
 
-void SetOpacity(ImageObject* image, int32_t opacity) {
-  DrawParams params;
-  params.flags = kDrawOpacity;
-  params.opacity = uint32_t(opacity);
-  image->SetDrawParams(&params, 1);
-}
-
 // Shows the picture at opacity `from`, then one step nearer to `to` each frame, until a frame
 // has shown `to`. With click_cuts, a newly pressed left button sets `to` at once and ends the
 // fade; answers whether it did.
 bool Fade(ImageObject* image, int32_t from, int32_t to, int32_t step, bool click_cuts) {
   for (int32_t opacity = from;;) {
-    SetOpacity(image, opacity);
+    SetConstantOpacity(image, uint32_t(opacity));
     PumpFrame();
     if (click_cuts && (g_input.pressed & kInputMouseLeft)) {
-      SetOpacity(image, to);
+      SetConstantOpacity(image, uint32_t(to));
       return true;
     }
     if (opacity == to) return false;
@@ -106,9 +98,9 @@ void BrandScreen() {
 int32_t TitleScreen() {
   TitleMusic music;
   std::unique_ptr<DibSurface> picture = LoadScreenPicture("title/title");
-  const Rect screen{0, 0, 800, 600};
+  const Rect screen{0, 0, GameScreen::kWidth, GameScreen::kHeight};
   ScopedObject<ImageObject> image(new ImageObject(picture.get(), &screen));
-  SetOpacity(image.get(), 0);
+  SetConstantOpacity(image.get(), 0);
   g_window_root->Adopt(image.get());
 
   // A menu request in the fades counts as one in the wait does; the latest one decides.

@@ -113,11 +113,13 @@ void RestoreSavedScene() {
   }
 }
 
+void StopSoundChannels() {
+  for (int32_t channel = 0; channel < kSoundChannelCount; ++channel) StopSoundChannel(channel);
+}
+
 void ResetSoundChannels() {
-  for (int32_t channel = 0; channel < kSoundChannelCount; ++channel) {
-    StopSoundChannel(channel);
-    SoundRecord[channel].clear();
-  }
+  StopSoundChannels();
+  for (std::string& name : SoundRecord) name.clear();
 }
 
 ScriptState* ExecuteSoundCommand(ScriptState* node) {

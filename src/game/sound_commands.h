@@ -23,6 +23,8 @@ int32_t OpenSound(Source* source, std::string_view name, int32_t channel, int32_
 
 // Music, looping effects, the picture record and the left character, in that order.
 void RestoreSavedScene();
+// Stops the four channels, 0 to 3.
+void StopSoundChannels();
 // Stops the four channels and empties their names.
 void ResetSoundChannels();
 

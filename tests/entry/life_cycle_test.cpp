@@ -27,6 +27,7 @@
 #include "shell/app_state.h"
 #include "shell/frame_step.h"
 #include "sound/sound_device.h"
+#include "sound/wave_slots.h"
 
 namespace entry_test {
 namespace {
@@ -340,6 +341,48 @@ TEST_F(LifeCycle, RunLoopWritesItsLineForEachMode) {
                                         "Load Start (number=0)\n"));
 }
 
+// Before the brand screen: the interface sounds in their slots, the master volume from the
+// settings, and the three settings commands greyed for the brand screen's length.
+TEST_F(LifeCycle, TheBrandScreenFindsTheSystemSoundsTheMasterVolumeAndTheSettingsItemsGreyed) {
+  struct Case {
+    const char* options;
+    int32_t main_volume;
+    bool sound;
+    const char* master;  // the last master volume set before the brand screen
+  } cases[] = {{"", 50, true, "sound: master -302"}, {"", 100, true, "sound: master 0"}, {"-S", 50, false, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.options) + " " + std::to_string(c.main_volume));
+    WriteSettings("MainVolume=" + std::to_string(c.main_volume) + "\r\n");
+    std::vector<uint32_t> greyed;
+    std::vector<std::vector<uint8_t>> slots;
+    std::string master;
+    parts->brand_screen = [&] {
+      for (uint32_t id : {res::kCommandSoundSettings, res::kCommandSystemSettings, res::kCommandPlayerName})
+        greyed.push_back(plat::GetMenuState(g_main_menu, id) & plat::kMfGrayed);
+      for (int32_t slot : {0, 1})
+        if (const WaveSlot* s = GetWaveSlot(slot); s && s->buffer) slots.push_back(s->image);
+      for (const std::string& line : plat::TakeCallLog())
+        if (line.rfind("sound: master ", 0) == 0) master = line;
+    };
+    std::vector<uint32_t> in_run;
+    parts->run_game = [&](const char*, int32_t) {
+      for (uint32_t id : {res::kCommandSoundSettings, res::kCommandSystemSettings, res::kCommandPlayerName})
+        in_run.push_back(plat::GetMenuState(g_main_menu, id) & plat::kMfGrayed);
+      return 0;
+    };
+    EXPECT_EQ(RunProgram(c.options), 0);
+    EXPECT_THAT(greyed, ::testing::Each(uint32_t(plat::kMfGrayed)));
+    EXPECT_EQ(greyed.size(), 3u);
+    EXPECT_THAT(in_run, ElementsAre(0u, 0u, 0u));
+    if (c.sound) {
+      EXPECT_THAT(slots, ElementsAre(TinyWave(), TinyWave()));
+      EXPECT_EQ(master, c.master);
+    } else {
+      EXPECT_TRUE(slots.empty());
+    }
+  }
+}
+
 TEST_F(LifeCycle, ASecondCopyEndsAtOnceWithoutAWindow) {
   ASSERT_EQ(plat::AcquireInstanceLock("QUORAL"), plat::InstanceLock::kTaken);  // the first copy
   EXPECT_EQ(RunProgram(), 0);
@@ -415,6 +458,7 @@ TEST_F(LifeCycle, FontListKeepsFixedPitchJapaneseTrueTypeFaces) {
       {"Terminal", 128, 1, 1},
       {"Courier New", 0, 1, 4},
       {plat::Utf8ToCp932(u8"IPAゴシック"), 128, 0x31, 4},
+      {"Both pitches", 128, 3, 4},  // only the low two bits as a whole say fixed pitch
   };
   EXPECT_EQ(RunProgram(), 0);
   EXPECT_THAT(g_font_names, ElementsAre(plat::Utf8ToCp932(u8"ＭＳ ゴシック"), plat::Utf8ToCp932(u8"IPAゴシック")));

@@ -682,6 +682,23 @@ TEST_F(TurnScreenTest, TheCardFadesInAndOutFrameByFrameAroundItsWaits) {
   EXPECT_EQ(shown.back().second - shown[black_from].second, 32u * 16);
 }
 
+// The branch table finds its label only once a button is picked; the error then names the
+// line of the SSL that asked for it.
+TEST_F(TurnScreenTest, ABranchWithoutItsLabelStopsTheRunWithTheSslLine) {
+  std::string script = ".PST A = 1\n.SSL A\n";
+  for (int n : {1, 2, 3, 5, 6}) script += "\n.LAB R" + std::to_string(n) + "\n.PST PICKED = 1\n";
+  game.Script("_start.txt", script);
+  When("the selection screen is shown", SelectionShown,
+       [&](const ArgbImage&) { person.MovesCursor(kButtonPictures[3].center_x, kButtonCenterY); });
+  After(6, "pick D", [&](const ArgbImage&) { person.Clicks(0); });
+  Play();
+  ASSERT_TRUE(error);
+  EXPECT_STREQ(error->source, "_start.txt");
+  EXPECT_EQ(error->line, 3);  // a node's line counts the line end it was read with
+  EXPECT_EQ(error->message, plat::Utf8ToCp932(u8"ラベルが見つかりません。[R4]"));
+  EXPECT_EQ(Variable("PICKED"), -1);
+}
+
 TEST_F(TurnScreenTest, ARequestDuringTheCardOrTheSelectionLeavesNothingBehind) {
   for (bool during_card : {true, false}) {
     SCOPED_TRACE(during_card ? "during the card" : "during the selection");

@@ -18,14 +18,20 @@
 #include "game/save_files.h"
 #include "game/save_format.h"
 #include "game/sound_commands.h"
+#include "game/text_window.h"
 #include "pixel/dib_surface.h"
 #include "platform/files.h"
+#include "platform/headless/headless.h"
 #include "platform/input.h"
+#include "platform/menu.h"
 #include "platform/message_box.h"
+#include "resources/resource_ids.h"
+#include "script/debug_window.h"
 #include "script/interpreter.h"
 #include "script/variables.h"
 #include "shell/app_state.h"
 #include "shell/frame_step.h"
+#include "sound/sound_device.h"
 #include "support/game/harness.h"
 
 namespace {
@@ -64,6 +70,7 @@ TEST_F(GameHostTest, AScriptRunsToItsEndThroughTheProgram) {
   for (const Case& c : cases) {
     game.Script("_start.txt", c.script);
     EmptySystemSave();
+    SceneReplayMode = 1;  // a run never starts replaying: its PST commands set their variables
     EXPECT_EQ(RunProgram(), 0) << c.script;
     EXPECT_EQ(Variable("A"), 5) << c.script;
     EXPECT_EQ(IsPageRead(16383), c.page_16383) << c.script;
@@ -189,6 +196,101 @@ TEST_F(GameHostTest, ARunLeavesNothingOnTheWindow) {
   });
 }
 
+TEST_F(GameHostTest, ARunEndsWithEveryChannelStopped) {
+  for (const char* name : {"bgm/M", "se/E1", "se/E2", "voice/V"}) game.Sound(name, 5.0);
+  game.Script("_start.txt", ".WAV M\n.S1B E1\n.S2B E2\n.VOI V\n.SED\n.FLS 1\n");
+  std::vector<int32_t> playing, after;
+  RunInGame([&] {
+    OnFrame([&](uint64_t) {
+      if (LayerRoot && playing.empty())
+        for (int32_t channel = 0; channel < 4; ++channel) playing.push_back(GetSoundChannelState(channel));
+    });
+    EXPECT_EQ(RunGame("_start.txt", 2 + 98), 0);
+    OnFrame(nullptr);
+    for (int32_t channel = 0; channel < 4; ++channel) after.push_back(GetSoundChannelState(channel));
+  });
+  EXPECT_THAT(playing, ::testing::ElementsAre(1, 1, 1, 1));
+  EXPECT_THAT(after, ::testing::ElementsAre(0, 0, 0, 0));
+}
+
+TEST_F(GameHostTest, TheRunEnablesBackToTitleAndLoadBeforeTheTitleAndAgainAfterIt) {
+  game.Script("_start.txt", ".FLS 1\n");
+  auto enabled = [] {
+    return !(plat::GetMenuState(g_main_menu, res::kCommandBackToTitle) & plat::kMfGrayed) &&
+           !(plat::GetMenuState(g_main_menu, res::kCommandLoad) & plat::kMfGrayed);
+  };
+  bool title_seen = false, during_title = false, during_run = false;
+  RunInGame([&] {
+    for (uint32_t id : {res::kCommandBackToTitle, res::kCommandLoad})
+      plat::EnableMenuItem(g_main_menu, id, plat::kMfGrayed);
+    OnFrame([&](uint64_t) {
+      if (ScreenShown()) {
+        if (!title_seen) during_title = enabled();
+        title_seen = true;
+        // Whatever the title leaves greyed, the run enables them again.
+        for (uint32_t id : {res::kCommandBackToTitle, res::kCommandLoad})
+          plat::EnableMenuItem(g_main_menu, id, plat::kMfGrayed);
+      } else if (LayerRoot) {
+        during_run = enabled();
+      }
+    });
+    EXPECT_EQ(RunGame("_start.txt", 0), 0);
+    OnFrame(nullptr);
+  });
+  EXPECT_TRUE(during_title);
+  EXPECT_TRUE(during_run);
+}
+
+TEST_F(GameHostTest, ARunKeepsItsBacklogAndSeenPicturesOnlyWhileItLastsAndInTheSystemSave) {
+  game.Picture("EV10000", support::SolidPicture(4, 4, 0xFF102030));
+  // A save of the first page whose backlog holds one text; the run resumes after that page.
+  ScriptVariableTable none;
+  std::vector<uint8_t> thumbnail(kThumbnailAreaSize);
+  const SceneRecord records[kSceneRecordCount] = {};
+  std::vector<uint8_t> file =
+      BuildSlotFile(SaveHeader{}, 1, std::span<const uint8_t, kThumbnailAreaSize>(thumbnail), records, none);
+  const std::string text = "old text";
+  file.insert(file.begin() + kSlotListsOffset, text.c_str(), text.c_str() + text.size() + 1);
+  game.Script("_start.txt", "\n.GRP EV10000\n.SFS NAME\n.FLS 1\n");
+  ASSERT_TRUE(plat::MakeDirectory(InFolder("save")));
+  ASSERT_TRUE(plat::WriteFileAtomic(InFolder("save/save01.dat"), file));
+  std::vector<std::string> backlog_in_run, seen_in_run;
+  RunInGame([&] {
+    OnFrame([&](uint64_t) {
+      if (!LayerRoot) return;
+      backlog_in_run.assign(BacklogList.begin(), BacklogList.end());
+      seen_in_run = SeenEventPictures;
+    });
+    EXPECT_EQ(RunGame("_start.txt", 2), 0);
+    OnFrame(nullptr);
+    EXPECT_TRUE(BacklogList.empty());
+    EXPECT_TRUE(SeenEventPictures.empty());
+  });
+  EXPECT_THAT(backlog_in_run, ::testing::ElementsAre(text));
+  EXPECT_THAT(seen_in_run, ::testing::ElementsAre("EV1"));
+  std::vector<uint8_t> saved;
+  ASSERT_TRUE(plat::ReadWholeFile(InFolder("save00.dat"), saved, 1 << 20));
+  EXPECT_EQ(std::string(saved.begin() + kGlobalBlockSize, saved.end()), std::string("NAME\0\0EV1\0\0", 11));
+}
+
+TEST_F(GameHostTest, TheDebugVariableWindowClosesWithTheRun) {
+  game.Script("_start.txt", ".FLS 1\n");
+  bool open_in_run = false;
+  RunInGame(
+      [&] {
+        OnFrame([&](uint64_t) {
+          if (!LayerRoot || open_in_run) return;
+          ShowVariableWindow(1);
+          open_in_run = DebugWindowOpen();
+        });
+        EXPECT_EQ(RunGame("_start.txt", 2 + 98), 0);
+        OnFrame(nullptr);
+        EXPECT_FALSE(DebugWindowOpen());
+      },
+      "-D");
+  EXPECT_TRUE(open_in_run);
+}
+
 TEST_F(GameHostTest, TheQuitWritesTheSystemSaveBeforeTheProgramStops) {
   game.Script("_start.txt", ".PST A = 1\n");
   OnFrame([this](uint64_t frame) {  // once the brand and the title are over
@@ -218,6 +320,11 @@ TEST_F(GameHostTest, TheScreenIsBuiltForTheRunWithTheMessageWindowPlacedAndHidde
       EXPECT_EQ(g_message_window->x(), 0);
       EXPECT_EQ(g_message_window->y(), 400);
       EXPECT_EQ(g_message_window->base_delay, 10u);
+      // The text inside the margins: 24 left, 40 right, 44 top, 16 bottom.
+      EXPECT_EQ(g_message_window->text->x(), 24);
+      EXPECT_EQ(g_message_window->text->y(), 44);
+      EXPECT_EQ(g_message_window->text->view().width(), 800 - 24 - 40);
+      EXPECT_EQ(g_message_window->text->view().height(), 200 - 44 - 16);
     });
     RunGame("_start.txt", 0);
   });
@@ -243,6 +350,19 @@ TEST_F(GameHostTest, TheMessageWindowFrameIsTintedWithTheBaseColour) {
     EXPECT_EQ(pixel, 0xFF123456u);  // the white frame part, masked to the colour
     EXPECT_EQ(frame->draw_params().flags, 0x810u);
     EXPECT_EQ(frame->draw_params().opacity, 0x78u);
+
+    // The frame part's own alpha comes through the mask.
+    DibSurface half_clear(32);
+    ASSERT_TRUE(half_clear.Create(800, 808));
+    half_clear.FillRect(nullptr, 0x80FFFFFF);
+    DibSurface* system = g_system_picture;
+    g_system_picture = &half_clear;
+    g_message_window = window.get();
+    ApplyMessageWindowColor(settings);
+    g_message_window = nullptr;
+    g_system_picture = system;
+    std::memcpy(&pixel, frame->view().Row(100) + 4 * 400, 4);
+    EXPECT_EQ(pixel, 0x80123456u);
   });
 }
 
@@ -255,8 +375,18 @@ TEST_F(GameHostTest, TheGroupsMessagesResetTheSceneAndLoadScripts) {
         reinterpret_cast<uint8_t*>(group.OnMessage(0x5001, reinterpret_cast<intptr_t>("_start.txt"), 0)));
     EXPECT_STREQ(reinterpret_cast<char*>(text.get()), ".PST A = 1\n");
 
-    EXPECT_EQ(group.OnMessage(0x5000, 0, 0), 1);
+    EXPECT_EQ(group.OnMessage(0x5000, 0, 0), 1);  // no window: only the sound
     EXPECT_EQ(group.OnMessage(0x5002, 0, 0), 0);
+
+    // The reset closes a shown window at once, whatever its style, and keeps the style.
+    GameScreen screen;
+    g_message_window->style = kOpenFade;
+    g_message_window->Show();
+    const uint64_t frames = plat::headless::FrameCount();
+    EXPECT_EQ(group.OnMessage(0x5000, 0, 0), 1);
+    EXPECT_FALSE(g_message_window->visible());
+    EXPECT_EQ(plat::headless::FrameCount(), frames);
+    EXPECT_EQ(g_message_window->style, uint32_t(kOpenFade));
   });
 }
 

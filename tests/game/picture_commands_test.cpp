@@ -306,6 +306,24 @@ TEST_F(PictureCommandsTest, ACharacterDrawsTheSelectedBackgroundBodyAndFace) {
   });
 }
 
+TEST_F(PictureCommandsTest, EachPictureIsDrawnThroughItsOwnAlpha) {
+  // A face clear but for one marker, a half-clear overlay: what lies under them shows.
+  game.Picture("A000100", support::SolidPicture(8, 8, 0xFF00C000));
+  game.Picture("A000001", support::WithMarker(support::SolidPicture(8, 8, 0x00FFFFFF), 2, 2, 2, 0xFFC00000));
+  game.Picture("EV10000", support::SolidPicture(8, 8, 0xFF0000FF));
+  game.Picture("EV11000", support::SolidPicture(8, 8, 0x80FF0000));
+  RunInGame([&] {
+    GameScreen screen;
+    ComposeCharacter("A000101", 4);
+    EXPECT_EQ(Work(17 + 0, 0), 0xFF00C000u);
+    EXPECT_EQ(Work(17 + 2, 2), 0xFFC00000u);
+    ComposeEventCG("EV11000");
+    const uint32_t mixed = Work(0, 0);
+    EXPECT_NEAR(int(mixed >> 16 & 0xFF), 0x80, 2) << std::hex << mixed;
+    EXPECT_NEAR(int(mixed & 0xFF), 0x7F, 2) << std::hex << mixed;
+  });
+}
+
 TEST_F(PictureCommandsTest, AnEventPictureAndALeftCharacterShowInOneDissolve) {
   Picture("EV10000", 0xFF202020, 800);
   Picture("A000100", 0xFFC00000, 4);
@@ -346,7 +364,12 @@ TEST_F(PictureCommandsTest, TheFlashShowsWhiteCountTimesAndLeavesTheSceneWhite) 
       GameScreen screen;
       PictureFlags = 0;
       std::vector<uint32_t> seen;
-      RecordCentre(seen);
+      int32_t above_the_screen = 0;
+      OnFrame([&](uint64_t frame) {
+        seen.push_back(Client().pixels[300 * 800 + 400]);
+        if (ChildCount(g_window_root) == 2 && g_window_root->LastChild() != LayerRoot) ++above_the_screen;
+        if (frame % 2 == 0) person.Clicks(0, frame + 1);  // the waits take no input
+      });
       RunCommands(c.script);
       PumpFrame();  // shows the last frame's picture to the record
       OnFrame(nullptr);
@@ -362,6 +385,7 @@ TEST_F(PictureCommandsTest, TheFlashShowsWhiteCountTimesAndLeavesTheSceneWhite) 
       EXPECT_EQ(Scene(0, 0), kWhite) << c.script;
       EXPECT_EQ(PictureFlags, uint32_t(kPlainScreen)) << c.script;
       EXPECT_EQ(ChildCount(g_window_root), 1) << c.script << ": the flash is gone";
+      EXPECT_EQ(above_the_screen, int32_t(seen.size()) - 2) << c.script;
     }
   });
 }
@@ -381,6 +405,7 @@ TEST_F(PictureCommandsTest, TheEndingCurtainFallsIn52FramesThenTheRunReturnsToTh
         if (!ending_starts && ScreenShown()) ending_starts = frame;
       });
       const uint64_t start = Frame();
+      person.Clicks(0, start + 52 + 1 + 60);  // in the 3-second wait, which takes no input
       try {
         RunCommands(".END\n");
         ADD_FAILURE() << "END returned";

@@ -22,6 +22,7 @@
 #include "platform/sjis.h"
 #include "platform/time.h"
 #include "script/interpreter.h"
+#include "script/name_sets.h"
 #include "script/variables.h"
 #include "support/game/harness.h"
 #include "support/picture_files.h"
@@ -375,7 +376,8 @@ TEST_P(EventThumbnail, IsTheEventPicturesThumbnailScaled) {
   game.File(support::GameFolder::kScript, "thumb/GABC_1.tif", ThumbTiff());
   game.Picture("thumb/GABC_1", ThumbPicture());  // the same picture, for a loader without TIFF
   game.File(support::GameFolder::kScript, "thumb/GBAD_1.tif", {'I', 'I', 42, 0, 1, 2, 3});
-  Bytes event, character, damaged;
+  game.Picture("thumb/GPNG_1", ThumbPicture());  // only a ".tif" makes a thumbnail picture
+  Bytes event, character, damaged, png_only;
   int code = RunInGame([&] {
     Screen screen(0xFF00C000, 0xFF00C000);
     Record(g_scene_records[kPictureRecord], 2, "ABC1000");
@@ -389,6 +391,10 @@ TEST_P(EventThumbnail, IsTheEventPicturesThumbnailScaled) {
     person.AnswersMessageBox(plat::kIdOk, "Cannot read TIFF header");
     ASSERT_EQ(SaveToSlot(3, ""), 1);
     damaged = Read(Slot(3));
+    Record(g_scene_records[kPictureRecord], 2, "PNG1000");
+    ASSERT_EQ(SaveToSlot(4, ""), 1);
+    png_only = Read(Slot(4));
+    EXPECT_FALSE(g_seen_images.Contains("GABC_1")) << "a thumbnail picture is not one the player saw";
   });
   EXPECT_EQ(code, 0);
   ASSERT_EQ(event.size(), 57862u);
@@ -402,9 +408,25 @@ TEST_P(EventThumbnail, IsTheEventPicturesThumbnailScaled) {
   EXPECT_EQ(ThumbnailPixel(character, 0, 0), 0xFF00C000u);
   ASSERT_EQ(damaged.size(), 57862u);
   EXPECT_EQ(ThumbnailPixel(damaged, 0, 0), 0xFF00C000u);
+  ASSERT_EQ(png_only.size(), 57862u);
+  EXPECT_EQ(ThumbnailPixel(png_only, 0, 0), 0xFF00C000u);
 }
 
 INSTANTIATE_TEST_SUITE_P(ArchivesAndLooseFolders, EventThumbnail, ::testing::Bool());
+
+TEST_F(SaveFiles, DeletingAnswersAsTheRuntimesRemoveDoes) {
+  Write(Slot(9), Bytes{1});
+  Write("save/save00.dat", Bytes{1});
+  EXPECT_EQ(SaveExists(9), 1);
+  EXPECT_EQ(DeleteSave(9), 0);
+  EXPECT_EQ(SaveExists(9), 0);
+  EXPECT_EQ(DeleteSave(9), -1);  // nothing left to remove
+  for (int32_t number : {0, 100, -1}) {
+    EXPECT_EQ(DeleteSave(number), -1) << number;
+    EXPECT_EQ(SaveExists(number), 0) << number;
+  }
+  EXPECT_TRUE(plat::PathExists("save/save00.dat")) << "no slot has that file";
+}
 
 TEST_F(SaveFiles, TheSystemSaveFileIsWrittenFreshAndReadBack) {
   GameScriptStateGroup host;

@@ -145,6 +145,7 @@ TEST_F(SaveLoadDialogTest, SavingOverFileFiveAsksFirst) {
     EXPECT_EQ(plat::ControlText(d, plat::kIdOkButton), SJIS(u8"セーブ"));
     EXPECT_FALSE(plat::HasControl(d, kCorrect));
     plat::ChooseListItem(d, kList, 4);
+    plat::DoubleClickListItem(d, kList, 4);  // only a load takes a double click
     EXPECT_EQ(plat::ControlText(d, kEdit), "old");
     plat::EraseEdit(d, kEdit);
     plat::TypeIntoEdit(d, kEdit, "new");

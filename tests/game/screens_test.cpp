@@ -22,6 +22,7 @@
 #include "platform/input.h"
 #include "platform/window.h"
 #include "resources/resource_ids.h"
+#include "script/name_sets.h"
 #include "shell/app_state.h"
 #include "shell/frame_step.h"
 #include "shell/shell_hooks.h"
@@ -135,6 +136,8 @@ TEST_F(ScreensTest, TheEndingCommandShowsTheEndingThenTheTitleAgain) {
   EXPECT_EQ(RunProgram(), 1);
   using namespace support::screen_colors;
   EXPECT_EQ(seen, (std::vector<uint32_t>{kBrand, kTitle, kEnding, kTitle}));
+  // The screens' pictures stand outside the story: none of them counts as seen.
+  for (const char* name : {"brand", "title", "end"}) EXPECT_FALSE(g_seen_images.Contains(name)) << name;
 }
 
 struct BrandCase {
@@ -212,13 +215,17 @@ TEST_P(TitleScreenTest, ResultsForClicksAndMenuRequests) {
   ASSERT_EQ(kTitleIn.size(), 16u);
   int32_t result = 0;
   bool music_in_wait = false;
+  uint32_t corner = 0;  // the window's last pixel in the wait
   int code = RunInGame([&] {
     g_shell_hooks.save_load_dialog = [](int32_t mode) { return mode == 1 ? 7 : -1; };
     uint64_t start = Frame();
     if (c.click) person.Clicks(0, start + c.click);
     if (c.command) CommandAt(start + c.command_frame, c.command);
     // The title music plays for the screen's length and no longer.
-    plat::headless::AtFrame(start + 20, [&] { music_in_wait = GetSoundChannelState(0) == 1; });
+    plat::headless::AtFrame(start + 20, [&] {
+      music_in_wait = GetSoundChannelState(0) == 1;
+      corner = Client().pixels[599 * 800 + 799];
+    });
     RecordFrames();
     result = TitleScreen();
     OnFrame(nullptr);
@@ -230,6 +237,9 @@ TEST_P(TitleScreenTest, ResultsForClicksAndMenuRequests) {
   EXPECT_EQ(result, c.result);
   EXPECT_EQ(Runs(shown), Runs(c.expected));
   EXPECT_EQ(music_in_wait, c.command_frame != 5);
+  if (c.command_frame != 5) {
+    EXPECT_EQ(corner, support::screen_colors::kTitle) << "the whole picture is shown";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, TitleScreenTest, ::testing::ValuesIn(kTitleCases),

@@ -236,6 +236,46 @@ TEST_F(SoundCommandsTest, TheSceneComesBackInOrderMusicEffectsPictureLeftCharact
   });
 }
 
+TEST_F(SoundCommandsTest, EachPictureRecordComesBackAsItsCommandLeftIt) {
+  game.Picture("EV10000", support::SolidPicture(800, 600, 0xFF123456));
+  game.Picture("A000100", support::SolidPicture(4, 4, 0xFF00FF00));
+  constexpr uint32_t kBlack = 0xFF000000, kWhite = 0xFFFFFFFF, kEvent = 0xFF123456, kBody = 0xFF00FF00;
+  struct Case {
+    uint8_t picture_mode;
+    const char* picture;
+    uint8_t left_mode;
+    uint32_t flags;
+    uint32_t scene_at_0;                          // what the player sees now
+    uint32_t work_at_0, work_at_17, work_at_414;  // what the first dissolve will show
+  } cases[] = {
+      {0, "", 0, kPlainScreen, kBlack, kBlack, kBlack, kBlack},
+      {1, "", 0, kPlainScreen, kWhite, kWhite, kWhite, kWhite},
+      {2, "EV10000", 0, kPlainScreen | kPicturePending, kBlack, kEvent, kEvent, kEvent},
+      {3, "A000100", 0, kPlainScreen | kPicturePending, kBlack, kBlack, kBlack, kBody},
+      {0, "", 1, kPlainScreen | kPicturePending, kBlack, kBlack, kBody, kBlack},
+      {7, "EV10000", 0, kPlainScreen, kBlack, kBlack, kBlack, kBlack},  // no such mode: nothing
+  };
+  auto pixel = [](const DibSurface* surface, int x) {
+    uint32_t p = 0;
+    std::memcpy(&p, surface->view().Row(0) + 4 * x, 4);
+    return p;
+  };
+  RunInGame([&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(c.picture_mode) + " " + c.picture + " " + std::to_string(c.left_mode));
+      GameScreen screen;
+      SetRecord(kPictureRecord, c.picture_mode, c.picture);
+      SetRecord(kLeftCharacterRecord, c.left_mode, "A000100");
+      RestoreSavedScene();
+      EXPECT_EQ(PictureFlags, c.flags);
+      EXPECT_EQ(pixel(ScreenSurface, 0), c.scene_at_0);
+      EXPECT_EQ(pixel(WorkPicture, 0), c.work_at_0);
+      EXPECT_EQ(pixel(WorkPicture, 17), c.work_at_17);
+      EXPECT_EQ(pixel(WorkPicture, 414), c.work_at_414);
+    }
+  });
+}
+
 TEST_F(SoundCommandsTest, SoundsComeFromTheArchiveOrTheLooseFolder) {
   for (bool from_folder : {false, true}) {
     loose = from_folder;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/settings.h"
+#include "game/game_state.h"
 #include "game/scene_records.h"
 #include "game/sound_commands.h"
 #include "platform/call_log.h"
@@ -63,6 +64,7 @@ struct ScrollCase {
   int32_t position;  // for the thumb codes
   int32_t level;     // the 0..255 level the group's rule gives the new volume
   std::vector<int32_t> channels;
+  int32_t after;  // the new volume, where the slider's own thumb stands too
 };
 void PrintTo(const ScrollCase& c, std::ostream* os) { *os << c.what; }
 
@@ -70,22 +72,22 @@ constexpr uint32_t kKey = 0x10000;
 
 const ScrollCase kScrollCases[] = {
     // Music: volume x 255 / 100 / 10.
-    {"MusicLineDown", res::kSoundBgmVolumeTrackbar, 50, plat::kTbLineDown, 0, 13, {0}},
-    {"MusicLineUpStopsAtZero", res::kSoundBgmVolumeTrackbar, 0, plat::kTbLineUp, 0, 0, {0}},
-    {"MusicPageDownStopsAt100", res::kSoundBgmVolumeTrackbar, 95, plat::kTbPageDown, 0, 25, {0}},
-    {"MusicPageUp", res::kSoundBgmVolumeTrackbar, 50, plat::kTbPageUp, 0, 10, {0}},
-    {"MusicThumbTrackTo100", res::kSoundBgmVolumeTrackbar, 50, plat::kTbThumbTrack, 100, 25, {0}},
-    {"MusicThumbPosition", res::kSoundBgmVolumeTrackbar, 50, plat::kTbThumbPosition, 30, 7, {0}},
-    {"MusicTop", res::kSoundBgmVolumeTrackbar, 50, plat::kTbTop, 0, 0, {0}},
-    {"MusicBottom", res::kSoundBgmVolumeTrackbar, 50, plat::kTbBottom, 0, 25, {0}},
-    {"MusicEndTrackKeepsIt", res::kSoundBgmVolumeTrackbar, 50, plat::kTbEndTrack, 0, 12, {0}},
-    {"MusicHomeKey", res::kSoundBgmVolumeTrackbar, 50, kKey | plat::kVkHome, 0, 0, {0}},
-    {"MusicEndKey", res::kSoundBgmVolumeTrackbar, 50, kKey | plat::kVkEnd, 0, 25, {0}},
+    {"MusicLineDown", res::kSoundBgmVolumeTrackbar, 50, plat::kTbLineDown, 0, 13, {0}, 51},
+    {"MusicLineUpStopsAtZero", res::kSoundBgmVolumeTrackbar, 0, plat::kTbLineUp, 0, 0, {0}, 0},
+    {"MusicPageDownStopsAt100", res::kSoundBgmVolumeTrackbar, 95, plat::kTbPageDown, 0, 25, {0}, 100},
+    {"MusicPageUp", res::kSoundBgmVolumeTrackbar, 50, plat::kTbPageUp, 0, 10, {0}, 40},
+    {"MusicThumbTrackTo100", res::kSoundBgmVolumeTrackbar, 50, plat::kTbThumbTrack, 100, 25, {0}, 100},
+    {"MusicThumbPosition", res::kSoundBgmVolumeTrackbar, 50, plat::kTbThumbPosition, 30, 7, {0}, 30},
+    {"MusicTop", res::kSoundBgmVolumeTrackbar, 50, plat::kTbTop, 0, 0, {0}, 0},
+    {"MusicBottom", res::kSoundBgmVolumeTrackbar, 50, plat::kTbBottom, 0, 25, {0}, 100},
+    {"MusicEndTrackKeepsIt", res::kSoundBgmVolumeTrackbar, 50, plat::kTbEndTrack, 0, 12, {0}, 50},
+    {"MusicHomeKey", res::kSoundBgmVolumeTrackbar, 50, kKey | plat::kVkHome, 0, 0, {0}, 0},
+    {"MusicEndKey", res::kSoundBgmVolumeTrackbar, 50, kKey | plat::kVkEnd, 0, 25, {0}, 100},
     // Voice and the master: volume x 255 / 100; effects as music, on both effect channels.
-    {"VoiceThumb", res::kSoundVoiceVolumeTrackbar, 100, plat::kTbThumbTrack, 50, 127, {3}},
-    {"VoiceRightKey", res::kSoundVoiceVolumeTrackbar, 98, kKey | plat::kVkRight, 0, 252, {3}},
-    {"EffectsPageDown", res::kSoundSeVolumeTrackbar, 50, plat::kTbPageDown, 0, 15, {1, 2}},
-    {"MasterLineUp", res::kSoundMainVolumeTrackbar, 51, plat::kTbLineUp, 0, 127, {kMaster}},
+    {"VoiceThumb", res::kSoundVoiceVolumeTrackbar, 100, plat::kTbThumbTrack, 50, 127, {3}, 50},
+    {"VoiceRightKey", res::kSoundVoiceVolumeTrackbar, 98, kKey | plat::kVkRight, 0, 252, {3}, 99},
+    {"EffectsPageDown", res::kSoundSeVolumeTrackbar, 50, plat::kTbPageDown, 0, 15, {1, 2}, 60},
+    {"MasterLineUp", res::kSoundMainVolumeTrackbar, 51, plat::kTbLineUp, 0, 127, {kMaster}, 50},
 };
 
 class SoundDialogScrollTest : public SoundDialogTest, public ::testing::WithParamInterface<ScrollCase> {};
@@ -93,6 +95,7 @@ class SoundDialogScrollTest : public SoundDialogTest, public ::testing::WithPara
 TEST_P(SoundDialogScrollTest, PreviewsTheNewVolumeAtOnce) {
   const ScrollCase& c = GetParam();
   std::vector<int32_t> heard, untouched;
+  int32_t position = -1;
   int code = RunInGame([&] {
     GameSettings& s = g_game_settings;
     s.EnableBgm = s.EnableVoice = s.EnableSe = 0;  // the preview ignores the switches
@@ -105,6 +108,7 @@ TEST_P(SoundDialogScrollTest, PreviewsTheNewVolumeAtOnce) {
       } else {
         plat::ScrollTrackbar(d, c.trackbar, c.code, c.position);
       }
+      position = plat::TrackbarPos(d, c.trackbar);
       for (int32_t channel : c.channels) heard.push_back(Attenuation(channel));
       for (int32_t channel : {0, 1, 2, 3})
         if (std::find(c.channels.begin(), c.channels.end(), channel) == c.channels.end())
@@ -115,6 +119,7 @@ TEST_P(SoundDialogScrollTest, PreviewsTheNewVolumeAtOnce) {
   EXPECT_EQ(code, 0);
   EXPECT_EQ(heard, std::vector<int32_t>(c.channels.size(), VolumeToAttenuation(c.level)));
   EXPECT_EQ(untouched, std::vector<int32_t>(untouched.size(), 0));
+  EXPECT_EQ(position, c.after);
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, SoundDialogScrollTest, ::testing::ValuesIn(kScrollCases),
@@ -245,6 +250,23 @@ TEST_F(SoundDialogTest, TheVoiceTestPlaysWithVoicesSwitchedOff) {
   EXPECT_EQ(record, "A017");
   EXPECT_EQ(volume, VolumeToAttenuation(204));  // the slider's 80, not the settings' 50
   EXPECT_EQ(enabled, 0);
+}
+
+// Skipping holds back the script's voices, never the dialog's.
+TEST_F(SoundDialogTest, TheVoiceTestPlaysWhileSkipping) {
+  game.Sound("voice/A017", 0.5);
+  int32_t state = -1;
+  int code = RunInGame([&] {
+    SkipMode = 1;
+    OpenWithTones([&](plat::Dialog* d) {
+      plat::ClickControl(d, res::kSoundVoiceTestButton);
+      state = GetSoundChannelState(3);
+      plat::PressDialogKey(d, plat::kVkEscape);
+    });
+    SkipMode = 0;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(state, 1);
 }
 
 TEST_F(SoundDialogTest, TheEffectTestTakesTheChannelNoLoopingEffectHolds) {

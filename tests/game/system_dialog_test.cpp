@@ -133,6 +133,7 @@ class SystemDialogColorTest : public SystemDialogTest, public ::testing::WithPar
 TEST_P(SystemDialogColorTest, TrackbarsChangeTheColorAndItsPreview) {
   const ColorCase& c = GetParam();
   uint32_t preview = 0;
+  int32_t position = -1;
   std::vector<uint8_t> color;
   int code = RunInGame([&] {
     g_game_settings.BaseColor[0] = c.red_before;
@@ -144,6 +145,7 @@ TEST_P(SystemDialogColorTest, TrackbarsChangeTheColorAndItsPreview) {
         plat::ScrollTrackbar(d, res::kSystemRedTrackbar, c.code, c.position);
       }
       preview = Preview(d);
+      position = plat::TrackbarPos(d, res::kSystemRedTrackbar);
       plat::ClickControl(d, plat::kIdOkButton);
     });
     color = Color(g_game_settings);
@@ -151,6 +153,7 @@ TEST_P(SystemDialogColorTest, TrackbarsChangeTheColorAndItsPreview) {
   EXPECT_EQ(code, 0);
   EXPECT_EQ(color, (std::vector<uint8_t>{c.red_after, 64, 240, 160}));
   EXPECT_EQ(preview, 0xFF0040F0u | uint32_t(c.red_after) << 16);
+  EXPECT_EQ(position, 255 - c.red_after) << "the thumb stands where the colour is";
   EXPECT_EQ(SettingsChanged, 0u);
 }
 
@@ -303,6 +306,23 @@ TEST_F(SystemDialogTest, NoFontChosenGivesTheDefaultName) {
   EXPECT_EQ(code, 0);
   EXPECT_EQ(chosen, SJIS(u8"ＭＳ 明朝"));
   EXPECT_EQ(SettingsChanged, kChangedFont);
+}
+
+TEST_F(SystemDialogTest, AFontNotOfferedSelectsTheDefaultNameWhenThatIsOffered) {
+  int32_t selected = -2;
+  std::string chosen;
+  int code = RunInGame([&] {
+    g_font_names = {SJIS(u8"IPAゴシック"), SJIS(u8"ＭＳ 明朝")};
+    std::strcpy(g_game_settings.FontName, SJIS(u8"IPA明朝"));
+    Open([&](plat::Dialog* d) {
+      selected = plat::ListSelection(d, res::kSystemFontCombo);
+      Ok(d);
+    });
+    chosen = g_game_settings.FontName;
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(selected, 1);
+  EXPECT_EQ(chosen, SJIS(u8"ＭＳ 明朝"));
 }
 
 }  // namespace
