@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "game/presets.h"
 #include "game/save_files.h"
 #include "game/text_window.h"
+#include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
 #include "platform/menu.h"
@@ -294,6 +296,159 @@ TEST_F(MessageCommandsTest, AHeldSkipKeySkipsUntilItIsReleased) {
       [] { g_game_settings.TextSkip1 = 0; });
   EXPECT_EQ(waited_on, (std::vector<std::string>{SJIS(u8"あ"), SJIS(u8"う"), SJIS(u8"え")}));
   EXPECT_EQ(mode_in_second_wait, 0);
+}
+
+TEST_F(MessageCommandsTest, SkippingDrawsEachLineAtOnceUntilAClickWithinItsWaitEndsIt) {
+  const std::vector<std::string> lines = {SJIS(u8"あいうえお"), SJIS(u8"かきくけこ"), SJIS(u8"さしすせそ"),
+                                          SJIS(u8"たちつてと")};
+  std::vector<std::string> waited_on;
+  std::vector<std::string> seen_whole;  // lines already whole in the first frame that shows them
+  std::string last_seen;
+  int32_t mode_in_wait = -1;
+  uint32_t light_in_wait = 0;
+  Play(
+      U8(u8"あいうえお\n\nかきくけこ\n\nさしすせそ\n\nたちつてと\n\n"),
+      [&](int wait) {
+        if (Newest() != last_seen) {
+          last_seen = Newest();
+          if (SkipMode != 0 && Pen() == Point{160, 0}) seen_whole.push_back(last_seen);
+          // During the skip's 100 ms at the third line's page break.
+          if (SkipMode == 1 && last_seen == lines[2]) person.Clicks(0);
+        }
+        if (!InClickWait() || wait <= int(waited_on.size())) return;
+        waited_on.push_back(Newest());
+        if (wait == 1) {
+          ClickButton(kSkipButton);
+        } else {
+          if (wait == 2) {
+            mode_in_wait = SkipMode;
+            light_in_wait = Opacity(kSkipButton);
+          }
+          person.MovesCursor(100, 100);
+          person.Clicks(0, Frame() + 2);
+        }
+      },
+      [] {
+        g_game_settings.TextSkip1 = 0;
+        SetMessageWait(3);  // 40 ms a character when typed
+        plat::headless::SetFrameStep(10);
+      });
+  EXPECT_EQ(seen_whole, (std::vector<std::string>{lines[1], lines[2]}));
+  // The click ended the skip: that page waited, and so did the next one.
+  EXPECT_EQ(waited_on, (std::vector<std::string>{lines[0], lines[2], lines[3]}));
+  EXPECT_EQ(mode_in_wait, 0);
+  EXPECT_EQ(light_in_wait, 128u);
+}
+
+TEST_F(MessageCommandsTest, AutoModeLightsItsButtonAndALeftClickInItsWaitEndsIt) {
+  std::vector<std::string> waited_on;
+  uint32_t light_in_auto_wait = 0;
+  int32_t mode_in_wait = -1;
+  uint32_t light_in_wait = 0;
+  bool started = false, clicked = false;
+  Play(
+      U8(u8"あ\n\nい\n\nう\n\n"),
+      [&](int wait) {
+        if (!started) {
+          started = true;
+          AutoMode = 1;  // as the auto button leaves it, with the pointer elsewhere
+        }
+        // The first page break passed by itself and lit the button; the second one's auto wait
+        // (1200 ms) ends on a click.
+        if (!clicked && wait == 0 && AutoMode && Newest() == SJIS(u8"い") && MessageShown) {
+          clicked = true;
+          light_in_auto_wait = Opacity(kAutoButton);
+          person.Clicks(0);
+        }
+        if (!InClickWait() || wait <= int(waited_on.size())) return;
+        waited_on.push_back(Newest());
+        if (wait == 1) {
+          mode_in_wait = AutoMode;
+          light_in_wait = Opacity(kAutoButton);
+        }
+        person.Clicks(0, Frame() + 2);
+      },
+      [] { SetMessageSkip(3); });
+  EXPECT_TRUE(clicked);
+  EXPECT_EQ(light_in_auto_wait, 255u);
+  EXPECT_EQ(waited_on, (std::vector<std::string>{SJIS(u8"い"), SJIS(u8"う")}));
+  EXPECT_EQ(mode_in_wait, 0);
+  EXPECT_EQ(light_in_wait, 128u);
+}
+
+TEST_F(MessageCommandsTest, ThePageIconBlinks200msOnAnd200msOff) {
+  std::vector<std::pair<bool, uint32_t>> changes;  // (shown, time) at each change, from the wait's start
+  uint32_t start = 0;
+  Play(
+      U8(u8"あ\n\n"),
+      [&](int wait) {
+        if (wait != 1) return;
+        auto* icon = dynamic_cast<ImageObject*>(g_message_window->LastChild());
+        ASSERT_NE(icon, nullptr);
+        if (changes.empty()) start = plat::NowMs();
+        if (changes.empty() || changes.back().first != icon->visible())
+          changes.emplace_back(icon->visible(), plat::NowMs() - start);
+        if (plat::NowMs() - start >= 1000 && InClickWait()) person.Clicks(0);
+      },
+      [] { plat::headless::SetFrameStep(10); });
+  const std::vector<std::pair<bool, uint32_t>> expected = {
+      {true, 0}, {false, 200}, {true, 400}, {false, 600}, {true, 800}};
+  ASSERT_GE(changes.size(), expected.size());
+  changes.resize(expected.size());
+  EXPECT_EQ(changes, expected);
+}
+
+TEST_F(MessageCommandsTest, AHiddenSkipButtonDoesNothing) {
+  int frames_after_click = -1;
+  int32_t mode_after_click = -1;
+  bool still_waiting = false;
+  Play(
+      U8(u8"あ\n\n"),
+      [&](int wait) {
+        if (wait != 1) return;
+        if (frames_after_click < 0) {
+          EXPECT_FALSE(g_message_window->buttons[kSkipButton]->visible());  // page 1 is unread
+          ClickButton(kSkipButton);
+          frames_after_click = 0;
+        } else if (++frames_after_click == 10) {
+          mode_after_click = SkipMode;
+          still_waiting = InClickWait();
+          person.MovesCursor(100, 100);
+          person.Clicks(0, Frame() + 2);
+        }
+      },
+      [] { g_game_settings.TextSkip1 = 1; });
+  EXPECT_EQ(mode_after_click, 0);
+  EXPECT_TRUE(still_waiting);
+}
+
+TEST_F(MessageCommandsTest, AFailedQuickSaveAndAQuickLoadWithoutAFileLeaveTheWaitRunning) {
+  // Only the load's question is asked: a failed save shows no box.
+  person.AnswersMessageBox(plat::kIdYes, U8(u8"ロードしてもよろしいですか？"));
+  int step = 0;
+  int frames = 0;
+  const int32_t result = Play(U8(u8"あ\n\n.PST X = 1\n"), [&](int wait) {
+    if (wait != 1) return;
+    ++frames;
+    if (step == 0) {
+      plat::SetDiskSpaceLimit(0);  // a full disk
+      ClickButton(kQuickSaveButton);
+      ++step;
+    } else if (step == 1 && frames == 10) {
+      plat::SetDiskSpaceLimit(std::nullopt);
+      EXPECT_FALSE(SaveExists(kFirstQuickSave));
+      ClickButton(kQuickLoadButton);
+      ++step;
+    } else if (step == 2 && plat::headless::PendingMessageBoxAnswers() == 0 && frames == 20) {
+      EXPECT_TRUE(InClickWait());
+      person.MovesCursor(100, 100);
+      person.Clicks(0, Frame() + 2);
+      ++step;
+    }
+  });
+  EXPECT_EQ(step, 3);
+  EXPECT_EQ(result, 0);  // the story ran to its end, no load
+  EXPECT_EQ(VariableValue("X", -1), 1);
 }
 
 TEST_F(MessageCommandsTest, AutoModeWaitsForTheVoiceThenTwiceTheSkipTime) {
