@@ -16,8 +16,10 @@
 #include "game/game_state.h"
 #include "pixel/dib_surface.h"
 #include "platform/input.h"
+#include "platform/sjis.h"
 #include "shell/frame_step.h"
 #include "support/game/harness.h"
+#include "support/golden.h"
 
 namespace {
 
@@ -205,6 +207,19 @@ TEST_F(BacklogScreenTest, DraggingTheThumbScrollsByItsShareOfTheTravel) {
   EXPECT_EQ(RowLetters(shots[12]), Expected(34, 5));
   EXPECT_EQ(PixelAt(shots[12], 700, 284), colors::kBacklogThumb);
   EXPECT_EQ(PixelAt(shots[12], 700, 283), colors::kBacklogTrack);
+}
+
+TEST_F(BacklogScreenTest, JapaneseTextOverTheVeiledScene) {
+  // Full-width characters, a message of two lines, and a line wider than the column that wraps;
+  // 27 entries in all, so the screen opens at top 2 with the thumb at the bottom, and the wrapped
+  // line scrolls the first row shown off the column.
+  std::vector<std::string> backlog = {
+      SJIS(u8"「小野寺さん、おはようございます。」"), SJIS(u8"一行目のテキスト\n二行目のテキスト ABC abc 123"),
+      SJIS(u8"この行はとても長いので、文字の列の幅を越えたところで次の行に折り返されます。")};
+  for (int i = 1; i <= 10; ++i) backlog.push_back(SJIS(u8"メッセージ") + std::to_string(i));
+  Show(backlog, [&](uint64_t s) { person.Clicks(1, s + 6); }, {4});
+  ASSERT_EQ(shots.size(), 1u);
+  support::ExpectImageMatchesGolden("game/backlog_screen", 800, 600, shots[4].pixels.data(), 800);
 }
 
 TEST_F(BacklogScreenTest, AMenuRequestLeavesNothingBehind) {
