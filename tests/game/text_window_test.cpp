@@ -243,6 +243,13 @@ TEST_F(TextWindowTest, TheWaitCursorTurnsEvery100msBeyondTheWindowsCorner) {
       const std::vector<std::pair<int, uint32_t>> expected = {{0, 0}, {20, 1}, {30, 2}, {40, 3}, {50, 0}};
       EXPECT_EQ(seen, expected) << "cursor " << cursor;
       EXPECT_EQ(task->state, 0);
+      // Its 16 x 16 pixels start exactly at the window's bottom-right corner.
+      EXPECT_EQ(ClientPixel(164, 82), base);
+      EXPECT_EQ(ClientPixel(179, 97), base);
+      EXPECT_NE(ClientPixel(163, 82), base);
+      EXPECT_NE(ClientPixel(164, 81), base);
+      EXPECT_NE(ClientPixel(180, 97), base);
+      EXPECT_NE(ClientPixel(179, 98), base);
     });
   }
 }
@@ -270,6 +277,18 @@ TEST_F(TextWindowTest, TheWaitCursorEndsOnAClickOrAfterTheSkipHoldTime) {
          p.Clicks(0, s + 20);
        },
        kInputMouseLeft, 22},
+      {"both buttons without skip-hold time: the right one's bit is dropped", 0,
+       [](support::ScriptedPerson& p, uint64_t s) {
+         p.Clicks(0, s + 3);
+         p.Clicks(1, s + 3);
+       },
+       kInputMouseLeft, 5},
+      {"both buttons with skip-hold time", 300,
+       [](support::ScriptedPerson& p, uint64_t s) {
+         p.Clicks(0, s + 3);
+         p.Clicks(1, s + 3);
+       },
+       kInputMouseLeft | kInputMouseRight, 5},
   };
   WithWindow([&](TextWindow& w) {
     const int children = ChildCount(g_window_root);
