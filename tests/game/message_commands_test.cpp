@@ -298,6 +298,28 @@ TEST_F(MessageCommandsTest, AHeldSkipKeySkipsUntilItIsReleased) {
   EXPECT_EQ(mode_in_second_wait, 0);
 }
 
+TEST_F(MessageCommandsTest, KeySkipHoldsEachPageFor100ms) {
+  std::vector<uint32_t> line_times;  // when each line was first seen
+  std::string last_seen;
+  Play(
+      U8(u8"あ\n\nい\n\nう\n\nえ\n\n"),
+      [&](int wait) {
+        if (Newest() != last_seen) {
+          last_seen = Newest();
+          line_times.push_back(plat::NowMs());
+        }
+        if (wait == 1 && InClickWait() && SkipMode == 0) person.HoldsKey(plat::kDikLShift);
+      },
+      [] {
+        g_game_settings.TextSkip1 = 0;
+        plat::headless::SetFrameStep(10);
+      });
+  ASSERT_EQ(line_times.size(), 4u);
+  // From the second line on: its frame after the clear, the page break's frame, the 100 ms
+  // that ignore input, and the frame after the page is cleared.
+  for (size_t i = 2; i < line_times.size(); ++i) EXPECT_EQ(line_times[i] - line_times[i - 1], 130u) << i;
+}
+
 TEST_F(MessageCommandsTest, SkippingDrawsEachLineAtOnceUntilAClickWithinItsWaitEndsIt) {
   const std::vector<std::string> lines = {SJIS(u8"あいうえお"), SJIS(u8"かきくけこ"), SJIS(u8"さしすせそ"),
                                           SJIS(u8"たちつてと")};
