@@ -283,10 +283,7 @@ ACT* MessageWindow::StartClose() { return MakeACT(MessageWindowCloseAct, reinter
 
 void MessageWindow::CloseModal() {
   ScopedACT task(StartClose());
-  while (task->state != -1) {
-    RunACT(task.get());
-    PumpFrame();
-  }
+  RunTaskToEnd(task.get());
 }
 
 GameMessageWindow::GameMessageWindow(int32_t width, int32_t height, int32_t left, int32_t right, int32_t top,
