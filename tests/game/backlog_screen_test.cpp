@@ -62,12 +62,6 @@ std::vector<int> Expected(int n, int top) {
 
 uint32_t PixelAt(const ArgbImage& client, int x, int y) { return client.pixels[size_t(y) * 800 + size_t(x)]; }
 
-int ChildCount(NodeContainer* container) {
-  int n = 0;
-  for (Node* child = container->FirstChild(); child; child = child->NextSibling()) ++n;
-  return n;
-}
-
 class BacklogScreenTest : public GameTest {
  protected:
   // Runs the screen over a white scene with the backlog given; input(start) schedules what the
@@ -85,7 +79,7 @@ class BacklogScreenTest : public GameTest {
                 BacklogList.clear();
                 for (std::string& text : backlog) BacklogList.push_back(std::move(text));
                 PumpFrame();
-                const int children = ChildCount(g_window_root);
+                const int children = support::ChildCount(g_window_root);
                 const uint64_t start = Frame();
                 OnFrame([&](uint64_t frame) {
                   for (uint64_t f : at)
@@ -94,7 +88,7 @@ class BacklogScreenTest : public GameTest {
                 input(start);
                 ShowBacklog();
                 after = Client();  // the screen's last frame presented the scene again
-                EXPECT_EQ(ChildCount(g_window_root), children);
+                EXPECT_EQ(support::ChildCount(g_window_root), children);
                 ran = true;
                 OnFrame(nullptr);
               }),
@@ -227,7 +221,7 @@ TEST_F(BacklogScreenTest, AMenuRequestLeavesNothingBehind) {
   EXPECT_EQ(RunInGame([&] {
               BacklogList.push_back(Lines(40));
               PumpFrame();
-              const int children = ChildCount(g_window_root);
+              const int children = support::ChildCount(g_window_root);
               const uint64_t start = Frame();
               OnFrame([&](uint64_t frame) {
                 if (frame == start + 5) MenuRequest = 1;
@@ -238,7 +232,7 @@ TEST_F(BacklogScreenTest, AMenuRequestLeavesNothingBehind) {
                 thrown = e.code == 0;
               }
               OnFrame(nullptr);
-              EXPECT_EQ(ChildCount(g_window_root), children);
+              EXPECT_EQ(support::ChildCount(g_window_root), children);
               EXPECT_EQ(BacklogList.size(), 1u);
             }),
             0);

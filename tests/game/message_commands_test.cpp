@@ -46,12 +46,6 @@ using support::GameTest;
 // A UTF-8 literal as the bytes the harness takes.
 std::string U8(std::u8string_view text) { return std::string(text.begin(), text.end()); }
 
-int ChildCount(NodeContainer* container) {
-  int n = 0;
-  for (Node* child = container->FirstChild(); child; child = child->NextSibling()) ++n;
-  return n;
-}
-
 // The page icon is up: the last thing the message window holds.
 bool InClickWait() {
   if (!g_message_window) return false;
@@ -746,8 +740,8 @@ TEST_F(MessageWaitTidyUpTest, AMenuRequestDuringTheClickWaitOrTheBacklogLeavesNo
       ASSERT_NE(page_break, nullptr);
       ASSERT_EQ(page_break->type, kNodePageBreak);
       ASSERT_EQ(PlayStream(g_sources.sound, "voice/V1.ogg", 3, 0, 4096, 0, 0), 3);
-      const int window_children = ChildCount(g_message_window);
-      const int root_children = ChildCount(g_window_root);
+      const int window_children = support::ChildCount(g_message_window);
+      const int root_children = support::ChildCount(g_window_root);
       int frames = 0;
       OnFrame([&](uint64_t) {
         ++frames;
@@ -762,8 +756,8 @@ TEST_F(MessageWaitTidyUpTest, AMenuRequestDuringTheClickWaitOrTheBacklogLeavesNo
       }
       OnFrame(nullptr);
       EXPECT_TRUE(thrown) << in_backlog;
-      EXPECT_EQ(ChildCount(g_message_window), window_children) << in_backlog;
-      EXPECT_EQ(ChildCount(g_window_root), root_children) << in_backlog;
+      EXPECT_EQ(support::ChildCount(g_message_window), window_children) << in_backlog;
+      EXPECT_EQ(support::ChildCount(g_window_root), root_children) << in_backlog;
       EXPECT_EQ(IsSoundChannelPlaying(3), 0) << in_backlog;
     });
   }

@@ -34,23 +34,6 @@ std::vector<TextCell> Cells(const std::string& text) {
   return cells;
 }
 
-int ChildCount(NodeContainer* container) {
-  int n = 0;
-  for (Node* child = container->FirstChild(); child; child = child->NextSibling()) ++n;
-  return n;
-}
-
-// How many frame tasks the pool can still make.
-int FreeTasks() {
-  std::vector<ACT*> made;
-  try {
-    for (;;) made.push_back(MakeACT(nullptr, 0));
-  } catch (const ExceptionHandle&) {
-  }
-  for (ACT* task : made) FreeACT(task);
-  return int(made.size());
-}
-
 // The hook's calls, by frame.
 std::vector<uint64_t> g_hook_frames;
 void RecordHook(uint32_t argument) {
@@ -291,14 +274,14 @@ TEST_F(TextWindowTest, TheWaitCursorEndsOnAClickOrAfterTheSkipHoldTime) {
        kInputMouseLeft | kInputMouseRight, 5},
   };
   WithWindow([&](TextWindow& w) {
-    const int children = ChildCount(g_window_root);
+    const int children = support::ChildCount(g_window_root);
     for (const Case& c : cases) {
       w.skip_hold_time = c.skip_hold;
       const uint64_t start = Frame();
       c.act(person, start);
       EXPECT_EQ(w.WaitClick(0, -1), c.result) << c.what;
       EXPECT_EQ(Frame() - start, c.frames) << c.what;
-      EXPECT_EQ(ChildCount(g_window_root), children) << c.what << ": the cursor is gone";
+      EXPECT_EQ(support::ChildCount(g_window_root), children) << c.what << ": the cursor is gone";
       PumpFrame();
     }
   });
@@ -326,8 +309,8 @@ TEST_F(TextWindowTest, TheWaitCursorEndsWhenTheVoiceEnds) {
 
 TEST_F(TextWindowTest, TheWaitCursorIsFreedWhenAFrameThrows) {
   WithWindow([](TextWindow& w) {
-    const int tasks = FreeTasks();
-    const int children = ChildCount(g_window_root);
+    const int tasks = support::FreeTaskCount();
+    const int children = support::ChildCount(g_window_root);
     MenuRequest = 1;
     bool thrown = false;
     try {
@@ -336,8 +319,8 @@ TEST_F(TextWindowTest, TheWaitCursorIsFreedWhenAFrameThrows) {
       thrown = e.code == 0;
     }
     EXPECT_TRUE(thrown);
-    EXPECT_EQ(FreeTasks(), tasks);
-    EXPECT_EQ(ChildCount(g_window_root), children);
+    EXPECT_EQ(support::FreeTaskCount(), tasks);
+    EXPECT_EQ(support::ChildCount(g_window_root), children);
   });
 }
 

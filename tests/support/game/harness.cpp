@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/act.h"
 #include "base/command_line.h"
+#include "base/exception.h"
 #include "base/settings.h"
 #include "display/display_device.h"
 #include "draw/screen_objects.h"
@@ -115,6 +117,22 @@ void RunCommands(const std::string& script) {
   GameScriptStateGroup group;
   group.Compile(script, "commands.txt");
   for (ScriptState* node = group.first_state(); node;) node = node->Execute();
+}
+
+int ChildCount(NodeContainer* container) {
+  int n = 0;
+  for (Node* child = container->FirstChild(); child; child = child->NextSibling()) ++n;
+  return n;
+}
+
+int FreeTaskCount() {
+  std::vector<ACT*> made;
+  try {
+    for (;;) made.push_back(MakeACT(nullptr, 0));
+  } catch (const ExceptionHandle&) {
+  }
+  for (ACT* task : made) FreeACT(task);
+  return int(made.size());
 }
 
 GameFolder::GameFolder() {
