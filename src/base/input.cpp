@@ -47,6 +47,11 @@ uint32_t FailedRead(int32_t result) {
   return 0;
 }
 
+// Down now, or pressed and released since the previous poll: a tap shorter than a frame
+// counts as held for one poll (and so as newly pressed), or the F12 check and the clicks
+// would miss it.
+bool Held(uint8_t state) { return (state & (plat::kKeyDown | plat::kKeyTapped)) != 0; }
+
 // A relative movement as the pointer takes it: fast movements count double.
 int64_t Accelerated(int32_t d) { return (d > 4 || d < -4) ? int64_t(d) * 2 : d; }
 
@@ -78,7 +83,7 @@ uint32_t PollInput() {
 
   auto add_keys = [&](const KeyBit* pair, size_t count) {
     for (size_t i = 0; i < count && pair[i].bit != 0; ++i)
-      if (pair[i].key < plat::kKeyStateSize && (keys[pair[i].key] & plat::kKeyDown)) g_input.held |= pair[i].bit;
+      if (pair[i].key < plat::kKeyStateSize && Held(keys[pair[i].key])) g_input.held |= pair[i].bit;
   };
   add_keys(kSystemKeyTable, kSystemKeyCount);
   if (g_input.game_keys) add_keys(g_input.game_keys, SIZE_MAX);
@@ -91,8 +96,8 @@ uint32_t PollInput() {
   int32_t x = g_input.mouse_x, y = g_input.mouse_y;
   if (g_input.mouse_mode != 1) plat::CursorClientPos(&x, &y);
   if (InsideArea(x, y)) {
-    if (mouse.buttons[0] & plat::kKeyDown) g_input.held |= kInputMouseLeft;
-    if (mouse.buttons[1] & plat::kKeyDown) g_input.held |= kInputMouseRight;
+    if (Held(mouse.buttons[0])) g_input.held |= kInputMouseLeft;
+    if (Held(mouse.buttons[1])) g_input.held |= kInputMouseRight;
   }
 
   if (g_input.mouse_mode == 1) {

@@ -72,6 +72,7 @@ extern InputState g_input;
 // Sets up the devices; 1 when done, 0 after an error box captioned "DirectInput Initialize".
 int InitInput(const InputConfig& config);
 // Reads both devices and rebuilds the masks; returns the held mask (0 after a failed read).
+// A key or button pressed and released again since the previous poll is held in this one.
 uint32_t PollInput();
 // The auto-repeat step of PollInput.
 void UpdateKeyRepeat();

@@ -4,7 +4,6 @@
 // the right way up by its Orientation tag, and alpha as the file stores it (an unassociated
 // alpha stays straight).
 #include <tiffio.h>
-#include <tmmintrin.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -13,6 +12,7 @@
 #include <utility>
 
 #include "draw/picture_decoders.h"
+#include "draw/swap_red_blue.h"
 #include "platform/gdi.h"
 #include "platform/message_box.h"
 
@@ -100,48 +100,26 @@ uint8_t* NewDib(uint32_t width, uint32_t height, int bit_count, uint32_t colors,
   return block;
 }
 
-// Red and blue exchanged in RGB or RGBA pixels, 16 bytes at a time with SSSE3's byte shuffle,
-// which nearly every x86-64 processor has; returns the pixels done (the rest go the plain way).
-__attribute__((target("ssse3"))) uint32_t SwapRedBlueSsse3(uint8_t* d, const uint8_t* s, uint32_t width, uint16_t spp) {
-  uint32_t x = 0;
-  if (spp == 4) {
-    const __m128i order = _mm_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
-    for (; x + 4 <= width; x += 4, s += 16, d += 16)
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
-                       _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), order));
-    return x;
-  }
-  // Four RGB pixels (12 bytes) per step; the 16-byte load and store stay inside the row while
-  // six pixels remain, and the 4 bytes past the 12 are written again by the next step.
-  const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, 12, 13, 14, 15);
-  for (; x + 6 <= width; x += 4, s += 12, d += 12)
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
-                     _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), order));
-  return x;
-}
-
-bool HasSsse3() {
-  static const bool has = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("ssse3") != 0;
-  }();
-  return has;
-}
-
 // One stored row into a DIB row: grey and palette bytes as they are, RGB and RGBA with red and
 // blue exchanged.
 void CopyRow(uint8_t* d, const uint8_t* s, uint32_t width, uint16_t spp) {
-  if (spp == 1) {
+  static const SwapRedBlueRow swap = ChooseSwapRedBlue();
+  if (spp == 1)
     std::memcpy(d, s, width);
-    return;
-  }
-  uint32_t x = HasSsse3() ? SwapRedBlueSsse3(d, s, width, spp) : 0;
-  s += size_t(x) * spp;
-  d += size_t(x) * spp;
-  for (; x < width; ++x, s += spp, d += spp) {
-    d[0] = s[2], d[1] = s[1], d[2] = s[0];
-    if (spp == 4) d[3] = s[3];
-  }
+  else
+    swap(d, s, width, spp);
+}
+
+// The stored bytes of an uncompressed strip straight from the file, where libtiff would read
+// exactly them (the strip's count covers them and they lie inside the file); null sends the
+// strip through libtiff's own read.
+const uint8_t* StripInFile(TIFF* tif, const TiffMemory& file, uint32_t strip, uint64_t size) {
+  int error = 0;
+  const uint64_t offset = TIFFGetStrileOffsetWithErr(tif, strip, &error);
+  if (error) return nullptr;
+  const uint64_t count = TIFFGetStrileByteCountWithErr(tif, strip, &error);
+  if (error || count < size || offset > file.size || size > file.size - offset) return nullptr;
+  return file.start + offset;
 }
 
 // The pixels of a row in the opposite order.
@@ -153,8 +131,8 @@ void MirrorRow(uint8_t* row, uint32_t width, uint16_t spp) {
 // 8-bit samples, 1, 3 or 4 per pixel, in strips: copied row by row, placed as the Orientation
 // tag says. Like libtiff's RGBA reader, the transposed orientations (5 to 8) are read as their
 // untransposed pairs (1 to 4).
-uint8_t* ReadStrips(TIFF* tif, uint32_t width, uint32_t height, uint16_t spp, uint16_t photometric, uint64_t scan,
-                    size_t* size_out) {
+uint8_t* ReadStrips(TIFF* tif, const TiffMemory& file, uint32_t width, uint32_t height, uint16_t spp,
+                    uint16_t photometric, uint64_t scan, size_t* size_out) {
   uint16_t orientation = ORIENTATION_TOPLEFT;
   TIFFGetFieldDefaulted(tif, TIFFTAG_ORIENTATION, &orientation);
   const uint16_t pair = orientation > 4 ? uint16_t(orientation - 4) : orientation;
@@ -190,27 +168,38 @@ uint8_t* ReadStrips(TIFF* tif, uint32_t width, uint32_t height, uint16_t spp, ui
       table[i] = {v, v, v, 0};
     }
   }
-  auto* strip = static_cast<uint8_t*>(std::calloc(1, size_t(strip_size)));
-  if (!strip) {
-    std::free(block);
-    return nullptr;
-  }
+  // Strips stored without compression and in the usual bit order are converted from where they
+  // lie in the file; libtiff reads every other one into this buffer, made at the first.
+  uint16_t compression = 0, fill_order = 0;
+  TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+  TIFFGetFieldDefaulted(tif, TIFFTAG_FILLORDER, &fill_order);
+  const bool uncompressed = compression == COMPRESSION_NONE && fill_order == FILLORDER_MSB2LSB;
+  uint8_t* strip = nullptr;
   const uint64_t stride = plat::DibStride(int32_t(width), bit_count);
   uint8_t* bits = block + 40 + 4 * colors;
   for (uint64_t r = 0; r < height; r += rps) {
     const uint64_t n = rps < height - r ? rps : height - r;
-    const tmsize_t got = TIFFReadEncodedStrip(tif, TIFFComputeStrip(tif, uint32_t(r), 0), strip, tmsize_t(n * scan));
-    if (got == -1) {
-      std::free(strip);
-      std::free(block);
-      return nullptr;
+    const uint32_t number = TIFFComputeStrip(tif, uint32_t(r), 0);
+    const uint8_t* stored = uncompressed ? StripInFile(tif, file, number, n * scan) : nullptr;
+    if (!stored) {
+      if (!strip && !(strip = static_cast<uint8_t*>(std::calloc(1, size_t(strip_size))))) {
+        std::free(block);
+        return nullptr;
+      }
+      const tmsize_t got = TIFFReadEncodedStrip(tif, number, strip, tmsize_t(n * scan));
+      if (got == -1) {
+        std::free(strip);
+        std::free(block);
+        return nullptr;
+      }
+      // A short strip leaves no stale bytes of the previous one behind.
+      if (uint64_t(got) < n * scan) std::memset(strip + got, 0, size_t(n * scan - uint64_t(got)));
+      stored = strip;
     }
-    // A short strip leaves no stale bytes of the previous one behind.
-    if (uint64_t(got) < n * scan) std::memset(strip + got, 0, size_t(n * scan - uint64_t(got)));
     for (uint64_t i = 0; i < n; ++i) {
       // A bottom-up DIB: a picture stored from its top has its first row last.
       uint8_t* row = bits + (from_bottom ? r + i : height - 1 - (r + i)) * stride;
-      CopyRow(row, strip + i * scan, width, spp);
+      CopyRow(row, stored + i * scan, width, spp);
       if (mirrored) MirrorRow(row, width, spp);
       std::memset(row + scan, 0, size_t(stride - scan));
     }
@@ -290,7 +279,7 @@ DibBlock LoadTiffToDib(const uint8_t* bytes, size_t size) {
     const bool rgb = (spp == 3 || spp == 4) && photometric == PHOTOMETRIC_RGB;
     const bool copyable = !TIFFIsTiled(tif) && planar == PLANARCONFIG_CONTIG && bps == 8 && (grey_or_palette || rgb) &&
                           scan == uint64_t(width) * spp;
-    block = copyable ? ReadStrips(tif, width, height, spp, photometric, scan, &block_size)
+    block = copyable ? ReadStrips(tif, memory, width, height, spp, photometric, scan, &block_size)
                      : ReadRgba(tif, width, height, &block_size);
   }
   TIFFClose(tif);

@@ -1,5 +1,7 @@
 // The game's outer loop: the resource sources, the system sounds, the quit key, the system
 // picture, the font list, the brand screen and the game's runs one after another.
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <span>
 
@@ -48,6 +50,22 @@ int32_t RunWithoutGame() {
   }
 }
 
+// A missing archive names the path it last tried; the second line names the program folder
+// that was searched, so the player knows where the archives belong.
+ResourceSources OpenSourcesNamingTheFolder() {
+  try {
+    return OpenResourceSources("");
+  } catch (ExceptionHandle& e) {
+    if (std::strncmp(e.message, "ArchiveOpen: ", 13) == 0) {
+      std::error_code failed;
+      std::string folder = std::filesystem::current_path(failed).string();
+      std::string message = e.message;
+      e.Set(e, e.type, e.ptr, "%s\r\nProgram folder: %s", message.c_str(), plat::Utf8ToCp932(folder).c_str());
+    }
+    throw;
+  }
+}
+
 void EndSteps() {
   if (g_engine_parts.release_variable_snapshot) g_engine_parts.release_variable_snapshot();
   StopAllSoundChannels();
@@ -86,7 +104,7 @@ int EnumFontsCallback(const FontFamilyEntry& font, uint32_t font_type, intptr_t)
 void GameMain() {
   EngineParts& parts = g_engine_parts;
   try {
-    g_sources = OpenResourceSources("");
+    g_sources = OpenSourcesNamingTheFolder();
     if (!g_sources.script || !g_sources.sound) {
       // The orderly end keeps its exit code, but the player learns why.
       MessageBoxF(g_main_window, SJIS(u8"エラー"), "%s", SJIS(u8"データがありません。"));

@@ -9,6 +9,7 @@
 #include "base/runtime.h"
 #include "platform/instance_lock.h"
 #include "platform/sjis.h"
+#include "platform/termination.h"
 #include "scene/matrix.h"
 #include "shell/app.h"
 #include "shell/window.h"
@@ -48,9 +49,11 @@ void SetProcessCommandLine(std::string command_line) { CommandLineStore() = std:
 const std::string& ProcessCommandLine() { return CommandLineStore(); }
 
 int WinMain(void* instance, void*, const char* command_line, int32_t show) {
-  // The lock stands for the search for a window of the class: only one copy runs.
-  if (!plat::AcquireInstanceLock("QUORAL")) return 0;
+  // The lock stands for the search for a window of the class: only one copy runs. A lock
+  // that cannot be made lets the game start (the platform says why in the debug output).
+  if (plat::AcquireInstanceLock("QUORAL") == plat::InstanceLock::kHeld) return 0;
 
+  plat::WatchTerminationSignals();
   InitWindowSystem(instance);
   InitMatrixStack(128);
   if (g_engine_parts.clear_surface_registry) g_engine_parts.clear_surface_registry();
@@ -74,6 +77,7 @@ int WinMain(void* instance, void*, const char* command_line, int32_t show) {
   if (app) Window::Delete(app);
   FreeMatrixStack();
   ShutdownWindowSystem();
+  plat::StopWatchingTerminationSignals();
   plat::ReleaseInstanceLock();
   return code;
 }

@@ -3,6 +3,7 @@
 
 #include "pixel/clip.h"
 #include "pixel/dib_view.h"
+#include "pixel/rows_24_to_32.h"
 
 namespace {
 
@@ -153,28 +154,11 @@ int ConvertPixels(const DibView& dst, int32_t, uint8_t* d, const DibView& src, i
   return 1;
 }
 
-// 24 -> 32, the picture import the game runs most: blue, green, red and an opaque alpha, four
-// pixels (three source words) at a time.
+// 24 -> 32, the picture import the game runs most, in the fastest row form the processor has.
 int Convert24To32(const DibView& dst, int32_t, uint8_t* d, const DibView& src, int32_t, const uint8_t* s, int32_t w,
                   int32_t h) {
-  for (int32_t y = 0; y < h; ++y, d += dst.row_step(), s += src.row_step()) {
-    const uint8_t* sp = s;
-    uint8_t* dp = d;
-    int32_t i = 0;
-    for (; i + 4 <= w; i += 4, sp += 12, dp += 16) {
-      uint32_t w0, w1, w2;
-      std::memcpy(&w0, sp, 4);
-      std::memcpy(&w1, sp + 4, 4);
-      std::memcpy(&w2, sp + 8, 4);
-      uint32_t out[4] = {w0 | 0xFF000000u, (w0 >> 24) | (w1 << 8) | 0xFF000000u, (w1 >> 16) | (w2 << 16) | 0xFF000000u,
-                         (w2 >> 8) | 0xFF000000u};
-      std::memcpy(dp, out, 16);
-    }
-    for (; i < w; ++i, sp += 3, dp += 4) {
-      uint32_t v = uint32_t(sp[0]) | uint32_t(sp[1]) << 8 | uint32_t(sp[2]) << 16 | 0xFF000000u;
-      std::memcpy(dp, &v, 4);
-    }
-  }
+  static const Row24To32 row = ChooseRow24To32();
+  for (int32_t y = 0; y < h; ++y, d += dst.row_step(), s += src.row_step()) row(d, s, w);
   return 1;
 }
 

@@ -3,9 +3,13 @@
 // place; the headless one also injects failures. Calls are recorded in the call log.
 #include "platform/display.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
+#include <new>
 #include <set>
 
 #include "platform/call_log.h"
@@ -26,11 +30,17 @@ struct DisplayClipper {
   int32_t refs = 1;
 };
 
+// Pixel memory from calloc: its pages cost nothing until they are written (the primary
+// surface is the whole desktop, and in this system nothing draws on it).
+struct FreeMemory {
+  void operator()(uint8_t* p) const { std::free(p); }
+};
+
 struct DisplaySurface {
   int32_t refs = 1;
   uint32_t caps = 0;
   int32_t width = 0, height = 0, bits = 0, pitch = 0;
-  std::vector<uint8_t> pixels;
+  std::unique_ptr<uint8_t, FreeMemory> pixels;
   bool lost = false;
   int32_t locks = 0;
   int32_t dc_uses = 0;
@@ -75,7 +85,11 @@ DisplaySurface* NewSurface(uint32_t caps, int32_t width, int32_t height, int32_t
   s->height = height;
   s->bits = bits;
   s->pitch = ((width * (bits / 8)) + 3) & ~3;
-  s->pixels.assign(size_t(s->pitch) * size_t(height), 0);
+  s->pixels.reset(static_cast<uint8_t*>(std::calloc(std::max<size_t>(size_t(s->pitch) * size_t(height), 1), 1)));
+  if (!s->pixels) {
+    delete s;
+    throw std::bad_alloc();
+  }
   D().surfaces.insert(s);
   return s;
 }
@@ -248,7 +262,7 @@ DisplayResult LockSurface(DisplaySurface* surface, uint32_t, SurfaceLock* out) {
   DisplayResult r = surface->lost ? kDisplaySurfaceLost : Fault(DisplayCall::kLock);
   if (r != kDisplayOk) return r;
   ++surface->locks;
-  out->bits = surface->pixels.data();
+  out->bits = surface->pixels.get();
   out->pitch = surface->pitch;
   return kDisplayOk;
 }
@@ -276,8 +290,8 @@ DisplayResult GetSurfaceDc(DisplaySurface* surface, DisplayDc** out) {
   if (!surface) return kDisplayInvalidParams;
   DisplayResult r = surface->lost ? kDisplaySurfaceLost : Fault(DisplayCall::kGetDc);
   if (r != kDisplayOk) return r;
-  surface->dc = DisplayDc{surface->pixels.data(), surface->width, surface->height,
-                          surface->pitch,         surface->bits,  surface->bits == 16 ? 0x07E0u : 0u};
+  surface->dc = DisplayDc{surface->pixels.get(), surface->width, surface->height,
+                          surface->pitch,        surface->bits,  surface->bits == 16 ? 0x07E0u : 0u};
   ++surface->dc_uses;
   *out = &surface->dc;
   return kDisplayOk;
@@ -296,7 +310,7 @@ DisplayResult ColorFillSurface(DisplaySurface* surface, const DisplayRect* rect,
   if (r.left < 0 || r.top < 0 || r.right > surface->width || r.bottom > surface->height) return kDisplayInvalidParams;
   int32_t bytes = surface->bits / 8;
   for (int32_t y = r.top; y < r.bottom; ++y) {
-    uint8_t* p = surface->pixels.data() + size_t(y) * size_t(surface->pitch) + size_t(r.left) * size_t(bytes);
+    uint8_t* p = surface->pixels.get() + size_t(y) * size_t(surface->pitch) + size_t(r.left) * size_t(bytes);
     for (int32_t x = r.left; x < r.right; ++x)
       for (int32_t b = 0; b < bytes; ++b) *p++ = uint8_t(color >> (8 * b));
   }

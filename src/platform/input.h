@@ -22,12 +22,14 @@ constexpr int32_t kInputErrNotInitialized = int32_t(0x80070015u);   // no device
 
 enum class InputDevice { kKeyboard, kMouse };
 
-// A key's state byte has bit 7 set while the key is down.
+// A key's state byte has bit 7 set while the key is down, and bit 0 when it went down and
+// came up again since the previous read (a tap shorter than the time between two reads).
 constexpr uint8_t kKeyDown = 0x80;
+constexpr uint8_t kKeyTapped = 0x01;
 constexpr int kKeyStateSize = 256;
 
 // Movement since the previous read, in device units (pixels here), and the buttons
-// (bit 7 = down): 0 left, 1 right, 2 middle, 3 the fourth button.
+// (kKeyDown, kKeyTapped as for keys): 0 left, 1 right, 2 middle, 3 the fourth button.
 struct MouseState {
   int32_t dx = 0, dy = 0;
   uint8_t buttons[4] = {};

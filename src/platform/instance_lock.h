@@ -6,9 +6,17 @@
 
 namespace plat {
 
-// Takes the lock "<name>.lock" in the lock folder: $QUORAL_LOCK_DIR, else $XDG_RUNTIME_DIR,
-// else /tmp. False when another holder has it (also another holder in this process).
-bool AcquireInstanceLock(std::string_view name);
+enum class InstanceLock {
+  kTaken,        // this process holds it now
+  kHeld,         // another holder has it (also another holder in this process)
+  kUnavailable,  // no lock could be made: the caller goes on without one
+};
+
+// Takes the lock "<name>.lock" in $QUORAL_LOCK_DIR, else in $XDG_RUNTIME_DIR (the user's
+// own), else "<name>-<user id>.lock" in the temporary folder ($TMPDIR, else /tmp). A file
+// that cannot be opened or locked, or that belongs to another user, makes no lock: the
+// debug output says why.
+InstanceLock AcquireInstanceLock(std::string_view name);
 
 // Gives the lock up (normally the process end does this).
 void ReleaseInstanceLock();

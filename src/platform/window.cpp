@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "platform/termination.h"
 #include "platform/window_internal.h"
 
 namespace plat {
@@ -138,6 +139,7 @@ LResult SendMessage(Window* window, uint32_t message, WParam wparam, LParam lpar
 bool PeekMessage(Message& out, bool remove) {
   WindowBackend().pump();
   auto& q = W().queue;
+  if (Window* main = MainWindowHandle(); main && TakeTerminationRequest()) q.push_back({main, kWmEndSession, 1, 0, 0});
   if (!q.empty()) {
     out = q.front();
     if (remove) q.pop_front();

@@ -25,6 +25,7 @@ enum WindowMessage : uint32_t {
   kWmPaint = 0x000F,
   kWmClose = 0x0010,
   kWmQuit = 0x0012,
+  kWmEndSession = 0x0016,  // wparam 1: the program is asked to end (a termination signal)
   kWmActivateApp = 0x001C,
   kWmSetCursor = 0x0020,
   kWmNcDestroy = 0x0082,  // the last message a window gets, after kWmDestroy
@@ -159,8 +160,9 @@ bool PostMessage(Window* window, uint32_t message, WParam wparam, LParam lparam)
 void PostKeyMessage(Window* window, uint32_t message, WParam vk, LParam lparam, uint32_t key_mods);
 void PostQuitMessage(int32_t exit_code);
 LResult SendMessage(Window* window, uint32_t message, WParam wparam, LParam lparam);
-// Reads the backend's events into the queue first. With nothing queued, a window whose
-// picture was invalidated gets kWmPaint.
+// Reads the backend's events into the queue first, and a termination request (termination.h)
+// as kWmEndSession for the main window. With nothing queued, a window whose picture was
+// invalidated gets kWmPaint.
 bool PeekMessage(Message& out, bool remove);
 // Takes the next message, waiting for one; false for kWmQuit.
 bool GetMessage(Message& out);

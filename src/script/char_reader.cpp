@@ -1,5 +1,6 @@
-// The character reader of the script lexer and the branch-table reader: one byte at a time
-// with a small push-back stack, counting lines as line ends are read and pushed back.
+// The character reader of the script lexer and the branch-table reader: characters one at a
+// time with a small push-back stack, counting lines as line ends are read and pushed back;
+// runs of plain bytes (words, the rest of a line) are taken from the text at once.
 #include <cstdint>
 
 #include "script/script_state.h"
@@ -13,6 +14,9 @@ bool IsDigit(int c) { return c >= '0' && c <= '9'; }
 bool IsWordChar(int c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || IsDigit(c) || c == '_' || c == '@';
 }
+// The same tests as objects, so that the run readers inline them.
+constexpr auto kDigit = [](int c) { return IsDigit(c); };
+constexpr auto kWordChar = [](int c) { return IsWordChar(c); };
 
 // The counter wraps instead of overflowing on absurdly long texts.
 void AddLine(int32_t& line, int32_t delta) { line = int32_t(uint32_t(line) + uint32_t(delta)); }
@@ -27,7 +31,7 @@ void ScriptStateGroup::BeginText(std::string_view text) {
   lex.token.clear();
 }
 
-int ScriptStateGroup::GetChar() {
+int ScriptStateGroup::GetCharSlow() {
   if (lex.pushback_count > 0) {
     int c = lex.pushback[--lex.pushback_count];
     if (c == '\n') AddLine(lex.line, 1);
@@ -44,6 +48,33 @@ int ScriptStateGroup::GetChar() {
   }
   if (c == '\n') AddLine(lex.line, 1);
   return c;
+}
+
+template <typename Keep>
+void ScriptStateGroup::ReadRun(std::string* buffer, Keep keep) {
+  // Held characters first, one at a time; then the run straight from the text, where a CR
+  // is left to GetChar (it reads as a line end).
+  while (lex.pushback_count > 0) {
+    const int c = GetChar();
+    if (!keep(c)) {
+      UngetChar(c);
+      return;
+    }
+    if (buffer) buffer->push_back(char(c));
+  }
+  plat::ByteReader& r = lex.text;
+  if (!r.Has(1)) return;
+  const uint8_t* begin = r.data() + r.pos();
+  const uint8_t* end = r.data() + r.size();
+  const uint8_t* p = begin;
+  while (p != end && *p != '\r' && keep(*p)) ++p;
+  if (buffer) buffer->append(reinterpret_cast<const char*>(begin), size_t(p - begin));
+  r.Skip(uint64_t(p - begin));
+}
+
+int ScriptStateGroup::ReadToLineEnd(std::string* buffer) {
+  ReadRun(buffer, [](int c) { return c != '\n' && c != 0; });
+  return GetChar();
 }
 
 void ScriptStateGroup::UngetChar(int c) {
@@ -67,24 +98,19 @@ void ScriptStateGroup::SkipWhite() {
 }
 
 void ScriptStateGroup::SkipLine() {
-  int c;
-  do c = GetChar();
-  while (c != '\n' && c != 0);
-  if (c == 0) UngetChar(0);
+  if (ReadToLineEnd(nullptr) == 0) UngetChar(0);
 }
 
 void ScriptStateGroup::ReadDigits(std::string& buffer) {
   buffer.clear();
-  int c;
-  while (IsDigit(c = GetChar())) buffer.push_back(char(c));
-  UngetChar(c);
+  ReadRun(&buffer, kDigit);
+  UngetChar(GetChar());
 }
 
 void ScriptStateGroup::ReadWord(std::string& buffer) {
   buffer.clear();
-  int c;
-  while (IsWordChar(c = GetChar())) buffer.push_back(char(c));
-  UngetChar(c);
+  ReadRun(&buffer, kWordChar);
+  UngetChar(GetChar());
 }
 
 int ScriptStateGroup::GetCharSkipComments() {

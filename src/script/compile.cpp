@@ -1,6 +1,5 @@
 // The compile driver and the parser's actions: nodes made from command forms, page
 // numbering, and compile errors turned into ExceptionHandle.
-#include <cstdlib>
 #include <cstring>
 
 #include "base/runtime.h"
@@ -29,14 +28,13 @@ ScriptState* MakeCommand(ScriptStateGroup* group, uint8_t type, uint8_t op, std:
   try {
     int index = 0;
     for (char* operand : operands) {
-      node->AddArg(nullptr, MakeExp(group, 1, operand, nullptr, nullptr));
+      node->AddParsedArg(operand);
       if (index++ < defines) DefineVariable(operand, 0);
     }
   } catch (...) {
     delete node;
     throw;
   }
-  for (char* operand : operands) group->FreeToken(operand);
   return node;
 }
 
@@ -50,30 +48,38 @@ void yyerror(ScriptStateGroup* group, const char* message) {
 }
 
 int ScriptStateGroup::Compile(std::string_view text, const char* script) {
-  std::free(name);
-  name = nullptr;
   name = static_cast<char*>(Alloc(kNameBlockSize));
   plat::CopySjisTruncated(name, kNameBlockSize, script ? script : "");
   BeginText(text);
+  // Page breaks are numbered as the parser appends them, after those already in the list; a
+  // failed compile leaves the new ones unnumbered.
+  ScriptState* const last_before = static_cast<ScriptState*>(tail());
+  pages_ = 0;
+  for (ScriptState* node = first_state(); node; node = node->next_state()) pages_ += node->type == kNodePageBreak;
+  const auto unnumber_new = [&] {
+    for (ScriptState* node = last_before ? last_before->next_state() : first_state(); node; node = node->next_state())
+      node->page = 0;
+  };
   try {
     yyparse(this);
   } catch (const TextScript::ScriptError2& error) {
-    FreeLiveTokens();
+    unnumber_new();
     ThrowCompileError(name, error.line, error.message);
   } catch (const TextScript::ScriptError& error) {
-    FreeLiveTokens();
+    unnumber_new();
     ThrowCompileError(name, error.line, ScriptErrorText(error.code));
   } catch (...) {
-    FreeLiveTokens();
+    unnumber_new();
     throw;
   }
-  FreeLiveTokens();
   ScriptState* end = NewState();
   end->type = kNodeReturn;
   Append(end);
+  // Those already in the list are numbered again from 1, as one walk of the whole list would.
   int32_t page = 0;
-  for (ScriptState* node = first_state(); node; node = node->next_state()) {
+  for (ScriptState* node = last_before ? first_state() : nullptr; node; node = node->next_state()) {
     if (node->type == kNodePageBreak) node->page = ++page;
+    if (node == last_before) break;
   }
   return 0;
 }

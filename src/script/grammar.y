@@ -53,7 +53,7 @@ s : stmt.list ;
 
 stmt.list
   : %empty
-  | stmt.list stmt { if ($2) group->Append($2); }
+  | stmt.list stmt { if ($2) group->AppendParsed($2); }
   ;
 
 stmt

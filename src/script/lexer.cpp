@@ -4,8 +4,6 @@
 // numbers are identifiers.
 #include "script/lexer.h"
 
-#include <strings.h>
-
 #include "platform/sjis.h"
 #include "script/script_error.h"
 
@@ -18,8 +16,15 @@ const Keyword KeywordTable[34] = {
 };
 
 int FindKeyword(const char* word) {
+  // Every keyword has three characters; comparing them upper-cased is the case-blind search.
+  char upper[3];
+  for (int i = 0; i < 3; ++i) {
+    if (word[i] == '\0') return 0;
+    upper[i] = word[i] >= 'a' && word[i] <= 'z' ? char(word[i] - 'a' + 'A') : word[i];
+  }
+  if (word[3] != '\0') return 0;
   for (const Keyword* k = KeywordTable; k->name; ++k) {
-    if (strcasecmp(k->name, word) == 0) return k->token;
+    if (k->name[0] == upper[0] && k->name[1] == upper[1] && k->name[2] == upper[2]) return k->token;
   }
   return 0;
 }
@@ -43,17 +48,10 @@ void UpperCase(std::string& text) {
 void ReadRestOfLine(ScriptStateGroup* g) {
   std::string& token = g->lex.token;
   token.clear();
-  int c;
-  while ((c = g->GetChar()) != '\n' && c != 0) token.push_back(char(c));
-  g->UngetChar(c);
+  g->UngetChar(g->ReadToLineEnd(&token));
 }
 
-void SkipRestOfLine(ScriptStateGroup* g) {
-  int c;
-  do c = g->GetChar();
-  while (c != '\n' && c != 0);
-  g->UngetChar(c);
-}
+void SkipRestOfLine(ScriptStateGroup* g) { g->UngetChar(g->ReadToLineEnd(nullptr)); }
 
 // A group of lines that each start with a lead byte, joined by '\n'.
 char* ReadMessage(ScriptStateGroup* g, int c) {
@@ -61,7 +59,7 @@ char* ReadMessage(ScriptStateGroup* g, int c) {
   token.clear();
   g->UngetChar(c);
   for (;;) {
-    while ((c = g->GetChar()) != '\n' && c != 0) token.push_back(char(c));
+    g->ReadToLineEnd(&token);
     c = g->GetChar();
     if (!IsLead(c)) break;
     g->UngetChar(c);
@@ -75,8 +73,10 @@ char* ReadMessage(ScriptStateGroup* g, int c) {
 }  // namespace
 
 int yylex(YYSTYPE* value, ScriptStateGroup* g) {
-  g->SkipBlanks();
-  int c = g->GetChar();
+  // Skipping the blanks and reading the character after them, without pushing it back between.
+  int c;
+  do c = g->GetChar();
+  while (c == ' ' || c == '\t');
   if (c == 0) return 0;
   for (;;) {
     if (c == kSharpLead) {

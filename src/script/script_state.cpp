@@ -69,9 +69,11 @@ void ReleaseExp(ScriptExp* exp) {
 
 // ---- nodes ----
 
-ScriptState::ScriptState(ScriptStateGroup* group) : line(group->lex.line), group_(group) {}
+ScriptState::ScriptState(ScriptStateGroup* group)
+    : line(group->lex.line), in_arena_(group->arena.Holds(this)), group_(group) {}
 
 ScriptState::~ScriptState() {
+  for (int skip = arena_args_; args && skip > 0; --skip) args = args->next;
   while (args) {
     ScriptArg* arg = args;
     args = arg->next;
@@ -82,13 +84,12 @@ ScriptState::~ScriptState() {
   }
 }
 
-void* ScriptState::operator new(size_t size) {
-  void* block = std::malloc(size);
-  if (!block) throw std::bad_alloc();
-  return block;
+void ScriptState::operator delete(ScriptState* node, std::destroying_delete_t) {
+  void* block = dynamic_cast<void*>(node);
+  const bool in_arena = node->in_arena_;
+  node->~ScriptState();
+  if (!in_arena) ::operator delete(block);
 }
-
-void ScriptState::operator delete(void* block) { std::free(block); }
 
 void ScriptState::AddArg(const char* text, ScriptExp* exp) {
   char* copy = nullptr;
@@ -106,6 +107,23 @@ void ScriptState::AddArg(const char* text, ScriptExp* exp) {
   ScriptArg** end = &args;
   while (*end) end = &(*end)->next;
   *end = arg;
+}
+
+void ScriptState::AddParsedArg(char* text) {
+  ScriptArena& arena = group_->arena;
+  void* exp_block = arena.Take(sizeof(ScriptExp), alignof(ScriptExp));
+  if (!exp_block) ThrowScriptError2(0, "%s", SJIS(u8"ScriptExp::Alloc : メモリが足りません。"));
+  void* arg_block = arena.Take(sizeof(ScriptArg), alignof(ScriptArg));
+  if (!arg_block) ThrowScriptError2(0, "%s", SJIS(u8"ScriptArg::Alloc : メモリが足りません。"));
+  ScriptExp* exp = new (exp_block) ScriptExp;
+  exp->kind = 1;
+  exp->text = text;
+  ScriptArg* arg = new (arg_block) ScriptArg;
+  arg->exp = exp;
+  ScriptArg** end = &args;
+  while (*end) end = &(*end)->next;
+  *end = arg;
+  ++arena_args_;
 }
 
 const char* ScriptState::ArgText(int index) const {
@@ -129,8 +147,6 @@ ScriptStateGroup::~ScriptStateGroup() {
   while (head()) delete head();
   while (branch_defaults.head()) delete branch_defaults.head();
   while (branch_records.head()) delete branch_records.head();
-  FreeLiveTokens();
-  std::free(name);
 }
 
 ScriptState* ScriptStateGroup::NewState() { return new (Alloc(sizeof(ScriptState))) ScriptState(this); }
@@ -138,33 +154,13 @@ ScriptState* ScriptStateGroup::NewState() { return new (Alloc(sizeof(ScriptState
 intptr_t ScriptStateGroup::OnMessage(int32_t, intptr_t, intptr_t) { return 0; }
 
 void* ScriptStateGroup::Alloc(size_t size) {
-  void* block = std::malloc(size);
+  void* block = arena.Take(size, alignof(std::max_align_t));
   if (!block) ThrowScriptError2(lex.line, "%s", SJIS(u8"ScriptStateGroup::Alloc : メモリが足りません。"));
   return block;
 }
 
 char* ScriptStateGroup::CopyToken(std::string_view text) {
-  lex.live_tokens.reserve(lex.live_tokens.size() + 1);
-  char* copy = static_cast<char*>(Alloc(text.size() + 1));
-  std::memcpy(copy, text.data(), text.size());
-  copy[text.size()] = '\0';
-  lex.live_tokens.push_back(copy);
+  char* copy = arena.CopyText(text.data(), text.size());
+  if (!copy) ThrowScriptError2(lex.line, "%s", SJIS(u8"ScriptStateGroup::Alloc : メモリが足りません。"));
   return copy;
-}
-
-void ScriptStateGroup::FreeToken(char* token) {
-  auto& live = lex.live_tokens;
-  for (size_t i = live.size(); i-- > 0;) {
-    if (live[i] == token) {
-      live[i] = live.back();
-      live.pop_back();
-      std::free(token);
-      return;
-    }
-  }
-}
-
-void ScriptStateGroup::FreeLiveTokens() {
-  for (char* token : lex.live_tokens) std::free(token);
-  lex.live_tokens.clear();
 }

@@ -5,12 +5,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/list.h"
 #include "platform/byte_reader.h"
+#include "script/script_arena.h"
 
 struct ACT;
 class ScriptStateGroup;
@@ -93,11 +95,9 @@ class ScriptState : public ListNode {
   explicit ScriptState(ScriptStateGroup* group);
   ~ScriptState() override;  // frees the arguments, then leaves the group
 
-  // Nodes live in C-heap blocks (the group's allocator makes the base ones).
-  static void* operator new(size_t size);
-  static void* operator new(size_t, void* place) { return place; }
-  static void operator delete(void* block);
-  static void operator delete(void*, void*) {}
+  // A node made with new is given back to the heap; one placed in its group's arena (the base
+  // group's NewState puts it there) goes with the arena.
+  static void operator delete(ScriptState* node, std::destroying_delete_t);
 
   // Runs the command and returns the node to run next (null ends the run). The base runs the
   // control-flow and variable commands and passes every other type over; the game's node
@@ -106,6 +106,10 @@ class ScriptState : public ListNode {
 
   // Appends an argument: a copy of text (or null) and the expression, which it takes over.
   void AddArg(const char* text, ScriptExp* exp);
+  // Appends an argument as the parser makes it, a null text and a one-leaf expression of
+  // kind 1 holding text, all in the group's arena; text (already in the arena) is taken as it
+  // is. Only before any AddArg.
+  void AddParsedArg(char* text);
 
   // The text of argument index (0 = the first), taken from its expression; null when the
   // node has fewer arguments.
@@ -118,7 +122,14 @@ class ScriptState : public ListNode {
 
   int32_t line = 0;  // the lexer's line when the node was made
   uint8_t type = 0;
-  uint8_t op = 0;    // '=', '<' or '>' for PJP; '=', '+' or '-' for PST; else 0
+  uint8_t op = 0;  // '=', '<' or '>' for PJP; '=', '+' or '-' for PST; else 0
+
+ private:
+  // Kept in the padding after op.
+  bool in_arena_;           // the node's own block is in the group's arena
+  uint8_t arena_args_ = 0;  // the first arena_args_ arguments are in the arena
+
+ public:
   int32_t page = 0;  // page breaks only: 1, 2, 3 ... in source order
   ScriptArg* args = nullptr;
 
@@ -149,8 +160,7 @@ struct LexerState {
   plat::ByteReader text;  // start of the text and the read cursor
   uint8_t pushback[4] = {};
   int32_t pushback_count = 0;
-  std::string token;               // the token buffer; grows as needed
-  std::vector<char*> live_tokens;  // heap copies handed to the parser and not freed yet
+  std::string token;  // the token buffer; grows as needed
 };
 
 // One compiled script.
@@ -179,7 +189,8 @@ class ScriptStateGroup : public List {
   // bytes) is shown in error reports. Returns 0; a compile error raises ExceptionHandle.
   int Compile(std::string_view text, const char* name);
 
-  // Heap memory; raises TextScript::ScriptError2 {current line, "ScriptStateGroup::Alloc : ..."}.
+  // Memory from the group's arena, kept until the group goes; raises TextScript::ScriptError2
+  // {current line, "ScriptStateGroup::Alloc : ..."} when none is left.
   void* Alloc(size_t size);
 
   // Points the character reader at text: from byte 0, or from byte 128 (at most the text's
@@ -187,7 +198,17 @@ class ScriptStateGroup : public List {
   void BeginText(std::string_view text);
 
   // The character reader (line ends CR LF, CR and LF all read as '\n').
-  int GetChar();
+  int GetChar() {
+    // Most bytes are neither held back nor a line end or the NUL: they are taken at once.
+    if (lex.pushback_count == 0 && lex.text.Has(1)) {
+      const uint8_t c = lex.text.data()[lex.text.pos()];
+      if (c > '\r') {
+        lex.text.Skip(1);
+        return c;
+      }
+    }
+    return GetCharSlow();
+  }
   void UngetChar(int c);  // at most 4 held; a fifth push is dropped
   void SkipBlanks();
   void SkipWhite();
@@ -195,12 +216,19 @@ class ScriptStateGroup : public List {
   void ReadDigits(std::string& buffer);
   void ReadWord(std::string& buffer);
   int GetCharSkipComments();
+  // Appends to buffer (when given) every character up to the line end or the end of the text
+  // and reads that line end ('\n'), or returns 0 at the end, as a loop of GetChar would.
+  int ReadToLineEnd(std::string* buffer);
 
-  // Heap copies of token texts handed to the parser; all still held are freed when a
-  // compile fails.
+  // Copies of token texts handed to the parser, in the arena (the argument the parser makes
+  // of one keeps the copy).
   char* CopyToken(std::string_view text);
-  void FreeToken(char* token);
-  void FreeLiveTokens();
+
+  // Appends a node the parser made; a page break gets the next page number.
+  void AppendParsed(ScriptState* node) {
+    if (node->type == kNodePageBreak) node->page = ++pages_;
+    Append(node);
+  }
 
   // The page break just before the first label of that name (case ignored), or null; a
   // label not directly after a page break raises TextScript::ScriptError2.
@@ -221,4 +249,14 @@ class ScriptStateGroup : public List {
   OwnedList branch_defaults;
   OwnedList branch_records;
   ACT* pending_task = nullptr;
+  ScriptArena arena;
+
+ private:
+  int GetCharSlow();
+  // Appends to buffer (when given) the run of characters that keep() accepts, none of them a
+  // line end or the NUL, and leaves the first other character unread.
+  template <typename Keep>
+  void ReadRun(std::string* buffer, Keep keep);
+
+  int32_t pages_ = 0;  // page breaks in the list while compiling
 };

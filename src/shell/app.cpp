@@ -58,6 +58,10 @@ plat::LResult App::WindowProc(uint32_t message, plat::WParam wparam, plat::LPara
                                plat::kMbYesNo | plat::kMbIconQuestion | plat::kMbDefButton2) == plat::kIdYes)
         QuitRequested = 1;
       return 0;
+    case plat::kWmEndSession:
+      // Asked from outside (a termination signal): the orderly quit, without the question.
+      if (wparam) QuitRequested = 1;
+      return 0;
     case plat::kWmActivateApp:
       MainWindow::WindowProc(message, wparam, lparam);
       AppActive = active_;

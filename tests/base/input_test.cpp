@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/call_log.h"
+#include "platform/headless/headless.h"
 #include "platform/headless/input_control.h"
 #include "platform/input.h"
 #include "platform/message_box.h"
@@ -105,6 +107,43 @@ TEST_F(InputTest, TypedCharacterBitLastsOnePollInTheHeldMaskOnly) {
   EXPECT_EQ(g_input.repeat & 0x200, 0u);
   EXPECT_EQ(Frame(), 0x10u);
   EXPECT_EQ(g_input.previous, 0x10u);  // the bit never becomes "previous", so never newly pressed
+}
+
+// A press and release between two polls is held for one poll and newly pressed in it;
+// without that a short F12 tap or click would be lost.
+TEST_F(InputTest, APressAndReleaseBetweenTwoPollsIsHeldAndNewlyPressedForOnePoll) {
+  Start();
+  person.MovesCursor(400, 300);
+  struct Case {
+    const char* what;
+    std::function<void()> tap;
+    uint32_t bit;
+  };
+  const Case cases[] = {
+      {"F12", [&] { person.TapsKey(plat::kDikF12); }, kInputQuit},
+      {"Enter", [&] { person.TapsKey(plat::kDikReturn); }, kInputOk},
+      {"left button", [&] { person.TapsButton(0); }, kInputMouseLeft},
+      {"right button", [&] { person.TapsButton(1); }, kInputMouseRight},
+  };
+  for (const Case& c : cases) {
+    c.tap();
+    EXPECT_EQ(Frame(), c.bit) << c.what;
+    EXPECT_EQ(g_input.pressed, c.bit) << c.what;
+    EXPECT_EQ(Frame(), 0u) << c.what << ": one poll only";
+    EXPECT_EQ(g_input.pressed, 0u) << c.what;
+  }
+
+  // A key held at the poll and tapped again before the next one stays held, not pressed anew.
+  person.HoldsKey(plat::kDikReturn);
+  EXPECT_EQ(Frame(), kInputOk);
+  plat::headless::AtFrame(plat::headless::FrameCount() + 1, [] {
+    plat::headless::SetKey(plat::kDikReturn, false);
+    plat::headless::SetKey(plat::kDikReturn, true);
+    plat::headless::SetKey(plat::kDikReturn, false);
+  });
+  EXPECT_EQ(Frame(), kInputOk);
+  EXPECT_EQ(g_input.pressed, 0u);
+  EXPECT_EQ(Frame(), 0u);
 }
 
 TEST_F(InputTest, ButtonsCountOnlyWhileTheCursorIsOverTheArea) {

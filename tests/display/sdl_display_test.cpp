@@ -1,6 +1,6 @@
 // The display device on the real backend, with SDL's dummy video driver (one 1024 x 768 mode):
-// a full-screen request at 800 x 600 falls back to a window, one at an offered size goes into
-// SDL's full screen and back.
+// a full-screen request at 800 x 600, a size the display lacks, goes into the desktop's own
+// full screen (the picture scaled); one at an offered size goes into SDL's full screen and back.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -48,10 +48,28 @@ TEST_F(SdlDisplay, ModesCountAThirtyTwoBitPixelAsThirtyTwoBits) {
 
   DisplayDevice device(16);
   ASSERT_EQ(device.Init(window, 800, 600, 24, 1, 0, 0), 0);
-  EXPECT_EQ(device.windowed(), 1) << "800 x 600 is not offered: a window, after the box";
   ASSERT_GT(g_display_mode_count, 0);
   EXPECT_EQ(g_display_modes[0].bits, 32);
+  EXPECT_EQ(device.windowed(), 0) << "the display has no 800 x 600 mode: its desktop's full screen stands in";
+  EXPECT_TRUE(FullScreen());
+  device.SetFullScreen(0);
+  EXPECT_EQ(device.windowed(), 1);
   EXPECT_FALSE(FullScreen());
+}
+
+// Every display offers a mode of the client area's size, at its desktop's depth.
+TEST_F(SdlDisplay, AModeOfTheClientAreasSizeIsAlwaysOffered) {
+  ASSERT_NE(window, nullptr);
+  if (!plat::sdl::MainWindow().window) GTEST_SKIP() << "no SDL dummy video driver";
+  plat::DisplayObject* object = nullptr;
+  ASSERT_EQ(plat::CreateDisplayObject(nullptr, &object), 0);
+  std::vector<plat::DisplayModeInfo> modes;
+  plat::EnumerateDisplayModes(object, &modes);
+  plat::ReleaseDisplayObject(object);
+  int found = 0;
+  for (const plat::DisplayModeInfo& m : modes)
+    if (m.width == 800 && m.height == 600) found += m.bits == 32 ? 1 : 0;
+  EXPECT_EQ(found, 1);
 }
 
 TEST_F(SdlDisplay, AnOfferedModeGoesIntoFullScreenAndBack) {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "base/exception.h"
@@ -20,6 +21,7 @@
 #include "platform/message_box.h"
 #include "platform/profile.h"
 #include "platform/sjis.h"
+#include "platform/termination.h"
 #include "platform/window.h"
 #include "resources/resource_ids.h"
 #include "shell/app_state.h"
@@ -212,6 +214,37 @@ TEST_F(LifeCycle, F12QuitsFromAnyWaitWithoutAQuestion) {
   EXPECT_EQ(Setting("SkipFrame"), "1");
 }
 
+// A termination signal ends the program as the orderly quit does: no question, the settings
+// in force written, the orderly quit's exit code.
+TEST_F(LifeCycle, ATerminationSignalQuitsLikeTheOrderlyQuitWithoutAQuestion) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    std::filesystem::remove(InFolder("quoral.ini"));
+    ResetProcessState();
+    plat::headless::Reset();
+    WriteSettings("SkipFrame=1\r\nMainVolume=70\r\n");
+    parts->run_game = [](const char*, int32_t) -> int32_t {
+      WaitInput(0, kWaitClick);
+      ADD_FAILURE() << "the wait ended";
+      return 0;
+    };
+    plat::headless::AtFrame(3, [] { plat::headless::ChooseMenuCommand(40008); });  // draw speed 16
+    plat::headless::AtFrame(5, [signal] { std::raise(signal); });
+    EXPECT_EQ(RunProgram(), 1);
+    EXPECT_TRUE(support::CallLogOf(plat::TakeCallLog(), {"msgbox"}).empty());
+    EXPECT_LE(plat::headless::FrameCount(), 6u);
+    EXPECT_EQ(Setting("SkipFrame"), "16");
+    EXPECT_EQ(Setting("MainVolume"), "70");
+    std::vector<std::string> debug = DebugLines();
+    EXPECT_EQ(std::count(debug.begin(), debug.end(), "Exception Error:\n"), 0);
+  }
+  // The program's handlers are gone with it, and with them the request.
+  struct sigaction now = {};
+  sigaction(SIGTERM, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_DFL);
+  EXPECT_FALSE(plat::TerminationRequested());
+}
+
 TEST_F(LifeCycle, AnErrorInTheGameTearsEverythingDownBeforeItsBox) {
   WriteSettings("BgmVolume=33\r\n");
   parts->run_game = [](const char*, int32_t) -> int32_t {
@@ -246,9 +279,12 @@ TEST_F(LifeCycle, AnErrorInTheGameTearsEverythingDownBeforeItsBox) {
                           "     Ptr: 00000000\n", " Message: LoadImage: 'ev01' not found\n"));
 }
 
+// The box keeps its message and names the program folder that was searched on a second line.
 TEST_F(LifeCycle, AMissingArchiveShowsTheExceptionBox) {
   std::filesystem::remove(InFolder("system.saf"));
-  person.AnswersMessageBox(plat::kIdOk, "Message: ArchiveOpen: File not found '../data/system.saf'.");
+  std::string folder = std::filesystem::canonical(InFolder("")).string();
+  person.AnswersMessageBox(plat::kIdOk,
+                           "Message: ArchiveOpen: File not found '../data/system.saf'.\r\nProgram folder: " + folder);
   EXPECT_EQ(RunProgram(), 1);
   EXPECT_THAT(PartsLog(plat::TakeCallLog()), ::testing::Not(::testing::Contains("game: run _start.txt 0")));
 }
@@ -305,12 +341,28 @@ TEST_F(LifeCycle, RunLoopWritesItsLineForEachMode) {
 }
 
 TEST_F(LifeCycle, ASecondCopyEndsAtOnceWithoutAWindow) {
-  ASSERT_TRUE(plat::AcquireInstanceLock("QUORAL"));  // the first copy
+  ASSERT_EQ(plat::AcquireInstanceLock("QUORAL"), plat::InstanceLock::kTaken);  // the first copy
   EXPECT_EQ(RunProgram(), 0);
   EXPECT_TRUE(plat::TakeCallLog().empty());
   EXPECT_EQ(plat::MainWindowHandle(), nullptr);
   plat::ReleaseInstanceLock();
   EXPECT_EQ(RunProgram(), 0);  // and once it is gone, the program runs
+}
+
+// A lock that cannot be made (here: its folder is missing) is no reason to refuse the game.
+TEST_F(LifeCycle, ALockThatCannotBeMadeLetsTheGameStartAndSaysSo) {
+  setenv("QUORAL_LOCK_DIR", InFolder("no such folder").c_str(), 1);
+  bool ran = false;
+  parts->run_game = [&](const char*, int32_t) {
+    ran = true;
+    return 0;
+  };
+  EXPECT_EQ(RunProgram(), 0);
+  EXPECT_TRUE(ran);
+  std::vector<std::string> debug = DebugLines();
+  ASSERT_FALSE(debug.empty());
+  EXPECT_THAT(debug[0], ::testing::StartsWith("Instance lock '"));
+  EXPECT_THAT(debug[0], ::testing::HasSubstr("starting without it"));
 }
 
 TEST_F(LifeCycle, OptionsReachTheDevicesAndTheMenu) {

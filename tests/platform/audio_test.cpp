@@ -235,4 +235,27 @@ TEST(SdlAudio, TheDummyDriverPlaysABuffer) {
   EXPECT_GT(play, 0u);
 }
 
+// An output that turns out to be missing (here: a driver SDL does not know) still gives a
+// device: its buffers play silent, their cursors moving with the clock, so nothing waits on
+// them forever.
+TEST(SdlAudio, AMissingOutputPlaysSilentWithMovingCursors) {
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  plat::SelectBackend(plat::Backend::kSdl);
+  int32_t result = -1;
+  auto device = plat::CreateAudioDevice(&result);
+  plat::SelectBackend(plat::Backend::kHeadless);
+  unsetenv("SDL_AUDIODRIVER");
+  ASSERT_TRUE(device);
+  EXPECT_EQ(result, plat::kAudioOk);
+  std::unique_ptr<plat::AudioBuffer> b;
+  ASSERT_EQ(device->CreateBuffer(44100 * 4, Format(2, 44100, 16), &b), plat::kAudioOk);
+  b->Play(true);
+  uint32_t play = 0;
+  for (int i = 0; i < 500 && play == 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    b->GetCurrentPosition(&play, nullptr);
+  }
+  EXPECT_GT(play, 0u);
+}
+
 }  // namespace

@@ -7,12 +7,15 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <future>
 
 #include "platform/byte_reader.h"
 #include "platform/exec_memory.h"
+#include "platform/headless/headless.h"
 #include "platform/instance_lock.h"
 #include "platform/sjis.h"
 #include "support/harness.h"
@@ -184,11 +187,65 @@ TEST_F(Files, PrefixReadsStopAtTheCapAndPipesAreRefusedAtOnce) {
 }
 
 TEST_F(Files, TheInstanceLockIsHeldOnce) {
-  ASSERT_TRUE(plat::AcquireInstanceLock("QUORAL"));
-  EXPECT_FALSE(plat::AcquireInstanceLock("QUORAL"));
+  ASSERT_EQ(plat::AcquireInstanceLock("QUORAL"), plat::InstanceLock::kTaken);
+  EXPECT_EQ(plat::AcquireInstanceLock("QUORAL"), plat::InstanceLock::kHeld);
   plat::ReleaseInstanceLock();
-  EXPECT_TRUE(plat::AcquireInstanceLock("QUORAL"));
+  EXPECT_EQ(plat::AcquireInstanceLock("QUORAL"), plat::InstanceLock::kTaken);
   plat::ReleaseInstanceLock();
+}
+
+// Where the lock lives, and what happens when none can be made there.
+TEST_F(Files, TheInstanceLockIsPerUserAndMissingOneIsNoRefusal) {
+  struct Case {
+    const char* lock_dir;   // QUORAL_LOCK_DIR, relative to the folder; null: unset
+    const char* runtime;    // XDG_RUNTIME_DIR
+    const char* link_to;    // the expected lock file is a link to this (a trap), or null
+    std::string lock_file;  // where the lock must be, relative to the folder; "" for none
+    plat::InstanceLock result;
+  };
+  std::string uid = std::to_string(::geteuid());
+  const Case cases[] = {
+      {"locks", nullptr, nullptr, "locks/QUORAL.lock", plat::InstanceLock::kTaken},
+      {nullptr, "run", nullptr, "run/QUORAL.lock", plat::InstanceLock::kTaken},
+      {nullptr, nullptr, nullptr, "tmp/QUORAL-" + uid + ".lock", plat::InstanceLock::kTaken},
+      {"missing", nullptr, nullptr, "", plat::InstanceLock::kUnavailable},
+      {nullptr, nullptr, "elsewhere.txt", "", plat::InstanceLock::kUnavailable},
+  };
+  const char* saved_runtime = std::getenv("XDG_RUNTIME_DIR");
+  std::string runtime_copy = saved_runtime ? saved_runtime : "";
+  for (const std::string dir : {"locks", "run", "tmp"}) plat::MakeDirectory(InFolder(dir));
+  setenv("TMPDIR", InFolder("tmp").c_str(), 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lock_file);
+    if (c.lock_dir)
+      setenv("QUORAL_LOCK_DIR", InFolder(c.lock_dir).c_str(), 1);
+    else
+      unsetenv("QUORAL_LOCK_DIR");
+    if (c.runtime)
+      setenv("XDG_RUNTIME_DIR", InFolder(c.runtime).c_str(), 1);
+    else
+      unsetenv("XDG_RUNTIME_DIR");
+    if (c.link_to) {
+      Write(c.link_to, "keep");
+      std::filesystem::create_symlink(InFolder(c.link_to), InFolder("tmp/QUORAL-" + uid + ".lock"));
+    }
+    plat::headless::TakeDebugOutput();
+    EXPECT_EQ(plat::AcquireInstanceLock("QUORAL"), c.result);
+    if (!c.lock_file.empty()) {
+      EXPECT_TRUE(plat::IsRegularFile(InFolder(c.lock_file)));
+    }
+    std::string debug = plat::headless::TakeDebugOutput();
+    EXPECT_EQ(debug.find("starting without it") != std::string::npos, c.result == plat::InstanceLock::kUnavailable)
+        << debug;
+    plat::ReleaseInstanceLock();
+    std::filesystem::remove(InFolder("tmp/QUORAL-" + uid + ".lock"));
+  }
+  if (saved_runtime)
+    setenv("XDG_RUNTIME_DIR", runtime_copy.c_str(), 1);
+  else
+    unsetenv("XDG_RUNTIME_DIR");
+  unsetenv("TMPDIR");
+  setenv("QUORAL_LOCK_DIR", InFolder("").c_str(), 1);
 }
 
 TEST(ExecMemory, IsWrittenThenRunAndCanBeRefused) {

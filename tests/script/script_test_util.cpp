@@ -57,7 +57,6 @@ std::string LexDump(std::string_view cp932) {
       out += "(" + Shown(value.text) + ")";
     }
     out += "@" + std::to_string(group.lex.line);
-    if (token == IDENTIFIER || token == MESSAGE) group.FreeToken(value.text);
   }
   return out;
 }

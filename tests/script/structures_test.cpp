@@ -61,6 +61,38 @@ TEST(ScriptStructures, ArgumentsAndExpressionTrees) {
   EXPECT_EQ(group.count(), 0);
 }
 
+// Parsed nodes keep their arguments in the group's memory; an argument added later comes from
+// the heap and goes back to it with the node (the sanitizers see a wrong free or a leak).
+TEST(ScriptStructures, ParsedNodesTakeFurtherArgumentsFromTheHeap) {
+  ScriptStateGroup group;
+  group.Compile(".GRP A B\n.CHR C\n", "mixed.txt");
+  ScriptState* node = group.first_state();
+  node->AddArg("extra", MakeExp(&group, 1, "E", nullptr, nullptr));
+  node->AddArg(nullptr, nullptr);
+  EXPECT_EQ(node->ArgCount(), 4);
+  EXPECT_STREQ(node->ArgText(1), "B");
+  EXPECT_STREQ(node->ArgText(2), "E");
+  delete node;
+  EXPECT_EQ(script_test::NodeDump(group), "3 - 3 0 [C]\n0 - 3 0 []\n");
+  ScriptState* heap = new ScriptState(&group);  // a node of the heap in the same group
+  group.Append(heap);
+  heap->AddArg("h", nullptr);
+  EXPECT_EQ(group.count(), 3);
+}
+
+// A text far longer than the memory blocks the group starts with stays whole.
+TEST(ScriptStructures, LongMessagesAndManyNodesStayWhole) {
+  ScriptStateGroup group;
+  std::string message;
+  for (int i = 0; i < 60000; ++i) message += "\x82\xA0\x82\xA2";
+  std::string text = message + "\n";
+  for (int i = 0; i < 5000; ++i) text += ".GRP G" + std::to_string(i) + "\n";
+  group.Compile(text, "long.txt");
+  EXPECT_EQ(group.count(), 5002);
+  EXPECT_EQ(std::string(group.first_state()->ArgText(0)), message);
+  EXPECT_STREQ(static_cast<ScriptState*>(group.tail())->prev_state()->ArgText(0), "G4999");
+}
+
 TEST(ScriptStructures, CompilingAgainReplacesTheName) {
   ScriptStateGroup group;
   group.Compile("", "first.txt");

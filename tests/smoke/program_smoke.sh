@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The program itself on the real backend (run by run_smoke.sh): starts on the demo game, opens
-# its window, runs the brand screen into the game, and ends on a close request (SIGTERM, which
-# SDL turns into a close of the window) whose question the self-answering box confirms.
+# its window, runs the brand screen into the game, and ends on SIGTERM as the orderly quit
+# does: no question, the settings written, exit code 1.
 # Usage: program_smoke.sh QUORAL DEMO_FOLDER; prints "smoke: done" when all went as it should.
 set -u
 program=$1 demo=$2
@@ -27,7 +27,7 @@ pid=
 cat "$game/out.txt"
 echo "smoke: window ${geometry}, exit code ${code}"
 if [[ $geometry -ge 1 && $code -eq 1 ]] && grep -q 'DirectX=700' "$game/out.txt" &&
-  grep -q 'Initial Start' "$game/out.txt" && grep -q -- '-> 6$' "$game/out.txt" &&
-  ! grep -q 'Exception Error' "$game/out.txt"; then
+  grep -q 'Initial Start' "$game/out.txt" && ! grep -q 'message box' "$game/out.txt" &&
+  ! grep -q 'Exception Error' "$game/out.txt" && grep -q '^SkipFrame=' "$game/quoral.ini"; then
   echo "smoke: done"
 fi

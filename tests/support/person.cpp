@@ -63,6 +63,13 @@ void ScriptedPerson::PressesKey(uint8_t key, uint64_t frame) {
   ReleasesKey(key, Due(frame) + 1);
 }
 
+void ScriptedPerson::TapsKey(uint8_t key, uint64_t frame) {
+  plat::headless::AtFrame(Due(frame), [key] {
+    plat::headless::SetKey(key, true);
+    plat::headless::SetKey(key, false);
+  });
+}
+
 void ScriptedPerson::HoldsButton(int button, uint64_t frame) {
   plat::headless::AtFrame(Due(frame), [button] { plat::headless::SetMouseButton(button, true); });
 }
@@ -74,6 +81,13 @@ void ScriptedPerson::ReleasesButton(int button, uint64_t frame) {
 void ScriptedPerson::Clicks(int button, uint64_t frame) {
   HoldsButton(button, Due(frame));
   ReleasesButton(button, Due(frame) + 1);
+}
+
+void ScriptedPerson::TapsButton(int button, uint64_t frame) {
+  plat::headless::AtFrame(Due(frame), [button] {
+    plat::headless::SetMouseButton(button, true);
+    plat::headless::SetMouseButton(button, false);
+  });
 }
 
 void ScriptedPerson::MovesMouse(int dx, int dy, uint64_t frame) {

@@ -32,9 +32,11 @@ class ScriptedPerson {
   void HoldsKey(uint8_t key, uint64_t frame = kNextFrame);
   void ReleasesKey(uint8_t key, uint64_t frame = kNextFrame);
   void PressesKey(uint8_t key, uint64_t frame = kNextFrame);  // down for that one frame
+  void TapsKey(uint8_t key, uint64_t frame = kNextFrame);     // down and up before any read
   void HoldsButton(int button, uint64_t frame = kNextFrame);
   void ReleasesButton(int button, uint64_t frame = kNextFrame);
   void Clicks(int button, uint64_t frame = kNextFrame);          // down for that one frame
+  void TapsButton(int button, uint64_t frame = kNextFrame);      // down and up before any read
   void MovesMouse(int dx, int dy, uint64_t frame = kNextFrame);  // the mouse's own movement
   void MovesCursor(int x, int y, uint64_t frame = kNextFrame);   // client coordinates
   void LeavesWindow(uint64_t frame = kNextFrame);                // the window loses the focus

@@ -17,6 +17,9 @@ namespace {
 struct State {
   uint8_t keys[kKeyStateSize] = {};
   MouseState mouse;  // buttons, and movement not read yet
+  // Went down since the previous read (a tap when up again at the read).
+  bool keys_went_down[kKeyStateSize] = {};
+  bool buttons_went_down[4] = {};
   int32_t cursor_x = 0, cursor_y = 0;
   bool focused = true;
   int32_t open_result = kInputOk;
@@ -69,7 +72,10 @@ bool HeadlessHasFocus() {
 int32_t HeadlessReadKeys(uint8_t keys[kKeyStateSize]) {
   RunDue();
   if (int32_t result = ScriptedResult(InputDevice::kKeyboard); result != kInputOk) return result;
-  std::copy(std::begin(S().keys), std::end(S().keys), keys);
+  for (int k = 0; k < kKeyStateSize; ++k) {
+    keys[k] = S().keys[k] | (S().keys_went_down[k] && !S().keys[k] ? kKeyTapped : 0);
+    S().keys_went_down[k] = false;
+  }
   return kInputOk;
 }
 
@@ -77,6 +83,10 @@ int32_t HeadlessReadMouse(MouseState* state) {
   RunDue();
   if (int32_t result = ScriptedResult(InputDevice::kMouse); result != kInputOk) return result;
   *state = S().mouse;
+  for (int b = 0; b < 4; ++b) {
+    if (S().buttons_went_down[b] && !S().mouse.buttons[b]) state->buttons[b] = kKeyTapped;
+    S().buttons_went_down[b] = false;
+  }
   S().mouse.dx = S().mouse.dy = 0;
   return kInputOk;
 }
@@ -107,10 +117,15 @@ void ResetInput() {
   ResetInputDevices();
 }
 
-void SetKey(uint8_t key_code, bool down) { S().keys[key_code] = down ? kKeyDown : 0; }
+void SetKey(uint8_t key_code, bool down) {
+  if (down) S().keys_went_down[key_code] = true;
+  S().keys[key_code] = down ? kKeyDown : 0;
+}
 
 void SetMouseButton(int button, bool down) {
-  if (button >= 0 && button < 4) S().mouse.buttons[button] = down ? kKeyDown : 0;
+  if (button < 0 || button >= 4) return;
+  if (down) S().buttons_went_down[button] = true;
+  S().mouse.buttons[button] = down ? kKeyDown : 0;
 }
 
 void MoveMouse(int32_t dx, int32_t dy) {

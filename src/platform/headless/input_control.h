@@ -17,6 +17,7 @@ namespace plat::headless {
 // no scripted results, no typed characters and no due actions.
 void ResetInput();
 
+// A key or button that goes down and up again between two reads reads as tapped once.
 void SetKey(uint8_t key_code, bool down);
 void SetMouseButton(int button, bool down);  // 0 left, 1 right, 2 middle, 3 fourth
 // Relative movement, added up until the mouse is read.

@@ -1,4 +1,4 @@
-// The SDL cursor warp: client points lie below the menu bar.
+// The SDL cursor warp: client points lie below the menu bar (and are scaled with the picture).
 #include <SDL.h>
 
 #include <cstdint>
@@ -10,7 +10,9 @@ namespace plat {
 bool SdlWarpCursor(int32_t x, int32_t y) {
   const sdl::MainWindowInfo& main = sdl::MainWindow();
   if (!main.window) return false;
-  SDL_WarpMouseInWindow(main.window, x, y + main.client_top);
+  int wx = 0, wy = 0;
+  sdl::SurfaceToWindow(x, y + main.client_top, &wx, &wy);
+  SDL_WarpMouseInWindow(main.window, wx, wy);
   return true;
 }
 

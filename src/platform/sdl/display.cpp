@@ -1,6 +1,8 @@
 // The SDL display: one driver per video display, SDL's display modes (depth counted from the
 // bytes of a pixel, so a 32-bit pixel is 32 bits), full screen as SDL's full-screen window at
-// the chosen mode, and the window's border and place.
+// the chosen mode, and the window's border and place. A display without a mode of the
+// client area's size offers one anyway at the desktop's depth: the desktop's own full screen,
+// with the picture scaled and letterboxed, so full screen always works.
 #include <SDL.h>
 
 #include <algorithm>
@@ -8,6 +10,8 @@
 
 #include "platform/display_ops.h"
 #include "platform/sdl/main_window.h"
+#include "platform/sdl/subsystems.h"
+#include "platform/sdl/x11_window.h"
 #include "platform/sjis.h"
 #include "platform/window_internal.h"
 
@@ -16,9 +20,9 @@ namespace {
 
 // Holds the video subsystem for the duration of a query.
 struct VideoScope {
-  bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  bool ok = sdl::InitSubsystem(SDL_INIT_VIDEO);
   ~VideoScope() {
-    if (ok) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (ok) sdl::QuitSubsystem(SDL_INIT_VIDEO);
   }
 };
 
@@ -51,34 +55,65 @@ std::vector<DisplayModeInfo> SdlModes(int32_t driver) {
   VideoScope video;
   if (!video.ok) return out;
   int count = SDL_GetNumDisplayModes(driver);
+  bool client_size = false;
   for (int i = 0; i < count; ++i) {
     SDL_DisplayMode m;
     if (SDL_GetDisplayMode(driver, i, &m) != 0) continue;
     DisplayModeInfo mode = ToMode(m);
+    client_size = client_size || (mode.width == kClientWidth && mode.height == kClientHeight);
     if (std::find(out.begin(), out.end(), mode) == out.end()) out.push_back(mode);
   }
+  SDL_DisplayMode desktop;
+  if (!client_size && SDL_GetDesktopDisplayMode(driver, &desktop) == 0)
+    out.push_back({kClientWidth, kClientHeight, ToMode(desktop).bits, desktop.refresh_rate});
   return out;
 }
 
 DisplayResult SdlFault(DisplayCall, const DisplayModeInfo*) { return kDisplayOk; }
 
+// Without a window manager nobody acts on SDL's full-screen request: the window itself covers
+// the display, without a border, on top.
+bool CoverDisplay(SDL_Window* w, int32_t driver) {
+  SDL_Rect bounds;
+  if (SDL_GetDisplayBounds(driver, &bounds) != 0) return false;
+  SDL_SetWindowBordered(w, SDL_FALSE);
+  SDL_SetWindowPosition(w, bounds.x, bounds.y);
+  SDL_SetWindowSize(w, bounds.w, bounds.h);
+  SDL_RaiseWindow(w);
+  sdl::MainWindow().covering = true;
+  return true;
+}
+
 bool SdlEnter(Window* window, int32_t driver, const DisplayModeInfo& mode) {
   SDL_Window* w = SdlWindowOf(window);
   if (!w) return false;
+  bool managed = sdl::WindowManagerRuns(w);
+  bool done = false;
   int count = SDL_GetNumDisplayModes(driver);
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < count && !done; ++i) {
     SDL_DisplayMode m;
     if (SDL_GetDisplayMode(driver, i, &m) != 0) continue;
     DisplayModeInfo offered = ToMode(m);
     if (offered.width != mode.width || offered.height != mode.height || offered.bits != mode.bits) continue;
     if (mode.refresh != 0 && offered.refresh != mode.refresh) continue;
-    return SDL_SetWindowDisplayMode(w, &m) == 0 && SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN) == 0;
+    done = SDL_SetWindowDisplayMode(w, &m) == 0 && SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN) == 0 &&
+           (managed || CoverDisplay(w, driver));
+    if (!done) return false;
   }
-  return false;
+  // The mode offered for a display without one of the client area's size.
+  if (!done && mode.width == kClientWidth && mode.height == kClientHeight)
+    done = managed ? SDL_SetWindowFullscreen(w, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0 : CoverDisplay(w, driver);
+  sdl::MainWindow().full_screen = done;
+  return done;
 }
 
 void SdlLeave(Window* window) {
-  if (SDL_Window* w = SdlWindowOf(window)) SDL_SetWindowFullscreen(w, 0);
+  SDL_Window* w = SdlWindowOf(window);
+  if (!w) return;
+  sdl::MainWindowInfo& info = sdl::MainWindow();
+  SDL_SetWindowFullscreen(w, 0);
+  if (info.covering) SDL_SetWindowSize(w, kClientWidth, kClientHeight + info.client_top);
+  info.full_screen = info.covering = false;
 }
 
 void SdlApplyStyle(Window* window, uint32_t style, uint32_t) {
@@ -98,7 +133,7 @@ WindowRect SdlWindowRect(Window* window) {
 
 void SdlSetWindowRect(Window* window, const WindowRect& rect) {
   SDL_Window* w = SdlWindowOf(window);
-  if (!w || (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN)) return;
+  if (!w || sdl::MainWindow().full_screen) return;
   int top = 0, left = 0, bottom = 0, right = 0;
   if (SDL_GetWindowBordersSize(w, &top, &left, &bottom, &right) != 0) top = left = 0;
   SDL_SetWindowPosition(w, rect.left + left, rect.top + top);
@@ -107,10 +142,13 @@ void SdlSetWindowRect(Window* window, const WindowRect& rect) {
 
 void SdlClientOrigin(Window* window, int32_t* x, int32_t* y) {
   SDL_Window* w = SdlWindowOf(window);
-  int wx = 0, wy = 0;
-  if (w) SDL_GetWindowPosition(w, &wx, &wy);
-  *x = wx;
-  *y = wy + (w ? sdl::MainWindow().client_top : 0);
+  int wx = 0, wy = 0, cx = 0, cy = 0;
+  if (w) {
+    SDL_GetWindowPosition(w, &wx, &wy);
+    sdl::SurfaceToWindow(0, sdl::MainWindow().client_top, &cx, &cy);
+  }
+  *x = wx + cx;
+  *y = wy + cy;
 }
 
 DisplayModeInfo SdlDesktopMode() {

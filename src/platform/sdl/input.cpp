@@ -1,6 +1,7 @@
 // The SDL input: SDL's keyboard state mapped from scancodes to DirectInput key codes, the
 // relative mouse motion and buttons, the cursor against the main window's client area, and
-// typed characters collected by an event watch (the window piece pumps the events).
+// typed characters and taps (presses that were released again before the next read)
+// collected by an event watch (the window piece pumps the events).
 #include <SDL.h>
 
 #include <algorithm>
@@ -143,6 +144,9 @@ struct Typed {
   std::mutex mutex;
   std::deque<uint8_t> bytes;
   bool watching = false;
+  // Went down since the previous read of their device.
+  bool keys_went_down[SDL_NUM_SCANCODES] = {};
+  bool buttons_went_down[4] = {};
 };
 
 Typed& T() {
@@ -172,7 +176,26 @@ int ControlChar(const SDL_KeyboardEvent& key) {
   return -1;
 }
 
-int WatchTyping(void*, SDL_Event* event) {
+int ButtonIndex(uint8_t sdl_button) {
+  switch (sdl_button) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    case SDL_BUTTON_X1: return 3;
+    default: return -1;
+  }
+}
+
+int WatchEvents(void*, SDL_Event* event) {
+  if (event->type == SDL_KEYDOWN && !event->key.repeat && event->key.keysym.scancode < SDL_NUM_SCANCODES) {
+    std::lock_guard lock(T().mutex);
+    T().keys_went_down[event->key.keysym.scancode] = true;
+  } else if (event->type == SDL_MOUSEBUTTONDOWN) {
+    if (int b = ButtonIndex(event->button.button); b >= 0) {
+      std::lock_guard lock(T().mutex);
+      T().buttons_went_down[b] = true;
+    }
+  }
   std::string bytes;
   if (event->type == SDL_TEXTINPUT) {
     bytes = Utf8ToCp932(event->text.text);
@@ -190,7 +213,7 @@ int32_t SdlOpen() {
   std::lock_guard lock(T().mutex);
   T().bytes.clear();
   if (!T().watching) {
-    SDL_AddEventWatch(WatchTyping, nullptr);
+    SDL_AddEventWatch(WatchEvents, nullptr);
     T().watching = true;
   }
   return kInputOk;
@@ -205,8 +228,15 @@ int32_t SdlReadKeys(uint8_t keys[kKeyStateSize]) {
   int count = 0;
   const uint8_t* state = SDL_GetKeyboardState(&count);
   std::fill(keys, keys + kKeyStateSize, uint8_t(0));
-  for (const KeyPair& pair : kKeyMap)
-    if (int(pair.scancode) < count && state[pair.scancode]) keys[pair.key_code] = kKeyDown;
+  std::lock_guard lock(T().mutex);
+  for (const KeyPair& pair : kKeyMap) {
+    bool down = int(pair.scancode) < count && state[pair.scancode];
+    if (down)
+      keys[pair.key_code] = kKeyDown;
+    else if (T().keys_went_down[pair.scancode])
+      keys[pair.key_code] |= kKeyTapped;
+  }
+  std::fill(std::begin(T().keys_went_down), std::end(T().keys_went_down), false);
   return kInputOk;
 }
 
@@ -215,21 +245,26 @@ int32_t SdlReadMouse(MouseState* out) {
   uint32_t buttons = SDL_GetRelativeMouseState(&dx, &dy);
   out->dx = dx;
   out->dy = dy;
-  out->buttons[0] = (buttons & SDL_BUTTON_LMASK) ? kKeyDown : 0;
-  out->buttons[1] = (buttons & SDL_BUTTON_RMASK) ? kKeyDown : 0;
-  out->buttons[2] = (buttons & SDL_BUTTON_MMASK) ? kKeyDown : 0;
-  out->buttons[3] = (buttons & SDL_BUTTON_X1MASK) ? kKeyDown : 0;
+  const uint32_t masks[4] = {SDL_BUTTON_LMASK, SDL_BUTTON_RMASK, SDL_BUTTON_MMASK, SDL_BUTTON_X1MASK};
+  std::lock_guard lock(T().mutex);
+  for (int b = 0; b < 4; ++b) {
+    out->buttons[b] = (buttons & masks[b]) ? kKeyDown : T().buttons_went_down[b] ? kKeyTapped : 0;
+    T().buttons_went_down[b] = false;
+  }
   return kInputOk;
 }
 
-// The desktop position of the cursor, relative to the client area below the menu bar.
+// The desktop position of the cursor, relative to the client area below the menu bar (in the
+// picture's own pixels when it is scaled).
 void SdlCursor(int32_t* x, int32_t* y) {
   int gx = 0, gy = 0, wx = 0, wy = 0;
   SDL_GetGlobalMouseState(&gx, &gy);
   const sdl::MainWindowInfo& main = sdl::MainWindow();
   if (main.window) SDL_GetWindowPosition(main.window, &wx, &wy);
-  *x = gx - wx;
-  *y = gy - wy - (main.window ? main.client_top : 0);
+  int sx = 0, sy = 0;
+  sdl::WindowToSurface(gx - wx, gy - wy, &sx, &sy);
+  *x = sx;
+  *y = sy - (main.window ? main.client_top : 0);
 }
 
 bool SdlTakeChar(uint8_t* byte) {
@@ -241,6 +276,14 @@ bool SdlTakeChar(uint8_t* byte) {
 }
 
 }  // namespace
+
+namespace sdl {
+void ForgetInputTaps() {
+  std::lock_guard lock(T().mutex);
+  std::fill(std::begin(T().keys_went_down), std::end(T().keys_went_down), false);
+  std::fill(std::begin(T().buttons_went_down), std::end(T().buttons_went_down), false);
+}
+}  // namespace sdl
 
 const InputOps kSdlInputOps = {SdlOpen, SdlHasFocus, SdlReadKeys, SdlReadMouse, SdlCursor, SdlTakeChar};
 

@@ -1,4 +1,5 @@
-// The SDL backend's clock, frame pacing, debug output and message boxes.
+// The SDL backend's clock, frame pacing, debug output and message boxes (drawn by the
+// backend's own GUI, message_box.h).
 #include <SDL.h>
 #include <time.h>
 
@@ -8,7 +9,7 @@
 #include <string_view>
 
 #include "platform/message_box.h"
-#include "platform/sdl/main_window.h"
+#include "platform/sdl/message_box.h"
 #include "platform/sjis.h"
 #include "platform/system_ops.h"
 
@@ -58,34 +59,8 @@ int SdlMessageBox(Window* owner, std::string_view text, std::string_view caption
     return answer;
   }
 
-  bool second_default = (style & kMbDefButton2) != 0;
-  const uint32_t enter = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, escape = SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-  SDL_MessageBoxButtonData buttons[2];
-  int count = 1;
-  switch (style & kMbButtonMask) {
-    case kMbYesNo:
-      buttons[0] = {second_default ? 0u : enter, kIdYes, "はい"};
-      buttons[1] = {second_default ? enter : 0u, kIdNo, "いいえ"};
-      count = 2;
-      break;
-    case kMbOkCancel:
-      buttons[0] = {second_default ? 0u : enter, kIdOk, "OK"};
-      buttons[1] = {escape | (second_default ? enter : 0u), kIdCancel, "キャンセル"};
-      count = 2;
-      break;
-    default: buttons[0] = {enter | escape, kIdOk, "OK"};
-  }
-  uint32_t flags = SDL_MESSAGEBOX_INFORMATION;
-  switch (style & kMbIconMask) {
-    case kMbIconError: flags = SDL_MESSAGEBOX_ERROR; break;
-    case kMbIconWarning: flags = SDL_MESSAGEBOX_WARNING; break;
-    default: break;
-  }
-  // An owned box sits over the game's window (the only SDL window there is).
-  SDL_Window* parent = owner ? sdl::MainWindow().window : nullptr;
-  SDL_MessageBoxData data{flags, parent, utf8_caption.c_str(), utf8_text.c_str(), count, buttons, nullptr};
-  int answer = 0;
-  if (SDL_ShowMessageBox(&data, &answer) != 0 || answer < 0) {
+  int answer = sdl::RunMessageBox(owner, text, caption, style);
+  if (answer < 0) {
     // No display to show it on: say it on stderr and take the default.
     std::fprintf(stderr, "%s: %s\n", utf8_caption.c_str(), utf8_text.c_str());
     return fallback;
