@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -290,6 +291,80 @@ TEST_F(MessageCommandsTest, AHeldSkipKeySkipsUntilItIsReleased) {
       [] { g_game_settings.TextSkip1 = 0; });
   EXPECT_EQ(waited_on, (std::vector<std::string>{SJIS(u8"あ"), SJIS(u8"う"), SJIS(u8"え")}));
   EXPECT_EQ(mode_in_second_wait, 0);
+}
+
+TEST_F(MessageCommandsTest, EachPageBreakMarksThePageJustShownAsRead) {
+  Play(U8(u8"あ\n\nい\n\n.PST X = 1\n"), [&](int wait) {
+    if (InClickWait() && wait >= 1) person.Clicks(0, Frame() + 2);
+  });
+  ASSERT_EQ(VariableValue("X", -1), 1);
+  EXPECT_EQ(IsPageRead(0), 1);
+  EXPECT_EQ(IsPageRead(1), 1);
+  EXPECT_EQ(IsPageRead(2), 0);  // the page after the last break was never shown
+}
+
+TEST_F(MessageCommandsTest, AVoiceAboveALineStartsAgainEachTimeTheLineIsReached) {
+  game.Sound("voice/V1", 0.2);
+  int voice_starts = 0;
+  bool was_playing = false;
+  size_t lines_shown = 0;
+  Play(U8(u8".PST N = 0\n\n.LAB TOP\n.VOI V1\nあ\n\n.PST N + 1\n.PJP N < 2 TOP\n"), [&](int wait) {
+    lines_shown = std::max(lines_shown, BacklogList.size());
+    const bool playing = IsSoundChannelPlaying(3) != 0;
+    if (playing && !was_playing) ++voice_starts;
+    was_playing = playing;
+    if (InClickWait() && wait >= 1) person.Clicks(0, Frame() + 2);
+  });
+  EXPECT_EQ(VariableValue("N", -1), 2);
+  // The line was shown twice, each time with its voice.
+  EXPECT_EQ(lines_shown, 2u);
+  EXPECT_EQ(voice_starts, 2);
+}
+
+TEST_F(MessageCommandsTest, AFontChangedBetweenLinesIsAppliedBeforeTheNextLine) {
+  // While keys skip, the line is drawn at once with no hook to see the change: the line itself
+  // applies the font first.
+  std::string face_with_second_line;
+  uint32_t bits_with_second_line = ~0u;
+  bool changed = false;
+  Play(
+      U8(u8"あ\n\nい\n\n"),
+      [&](int wait) {
+        if (wait == 1 && InClickWait() && SkipMode == 0) person.HoldsKey(plat::kDikLShift);
+        if (!changed && SkipMode == 2) {
+          changed = true;
+          std::strcpy(g_game_settings.FontName, SJIS(u8"ＭＳ 明朝"));
+          SettingsChanged |= kChangedFont;
+        }
+        if (face_with_second_line.empty() && Newest() == SJIS(u8"い")) {
+          face_with_second_line = g_message_window->text->font()->logfont().face_name;
+          bits_with_second_line = SettingsChanged;
+        }
+      },
+      [] { g_game_settings.TextSkip1 = 0; });
+  EXPECT_EQ(face_with_second_line, SJIS(u8"ＭＳ 明朝"));
+  EXPECT_EQ(bits_with_second_line & kChangedFont, 0u);
+}
+
+TEST_F(MessageCommandsTest, ThePageIconStandsBelowTheButtons) {
+  namespace colors = support::system_colors;
+  bool checked = false;
+  Play(U8(u8"あ\n\n"), [&](int wait) {
+    if (wait != 1 || checked) return;
+    // Once the wait's first frames show it: (752, 560)-(776, 584) on the screen.
+    const support::ArgbImage client = Client();
+    auto at = [&](int x, int y) { return client.pixels[size_t(y) * 800 + size_t(x)]; };
+    if (at(760, 570) != colors::kPageIcon) return;
+    checked = true;
+    EXPECT_EQ(at(752, 560), colors::kPageIcon);
+    EXPECT_EQ(at(775, 583), colors::kPageIcon);
+    EXPECT_NE(at(751, 560), colors::kPageIcon);
+    EXPECT_NE(at(752, 559), colors::kPageIcon);
+    EXPECT_NE(at(776, 583), colors::kPageIcon);
+    EXPECT_NE(at(775, 584), colors::kPageIcon);
+    person.Clicks(0);
+  });
+  EXPECT_TRUE(checked);
 }
 
 TEST_F(MessageCommandsTest, KeySkipHoldsEachPageFor100ms) {
