@@ -184,6 +184,38 @@ TEST_F(BacklogScreenTest, TheButtonsScrollOneLineAtATime) {
   EXPECT_EQ(PixelAt(shots[9], 700, 332), colors::kBacklogTrack);
 }
 
+TEST_F(BacklogScreenTest, HoldingAKeyOrAButtonScrollsAtTheRepeatRate) {
+  struct Case {
+    const char* what;
+    std::function<void(support::ScriptedPerson&, uint64_t)> hold;
+  } cases[] = {
+      {"the Up key",
+       [](support::ScriptedPerson& p, uint64_t s) {
+         p.HoldsKey(plat::kDikUp, s + 4);
+         p.ReleasesKey(plat::kDikUp, s + 40);
+       }},
+      {"the left button on the up button",
+       [](support::ScriptedPerson& p, uint64_t s) {
+         p.MovesCursor(700, 20, s + 3);
+         p.HoldsButton(0, s + 4);
+         p.ReleasesButton(0, s + 40);
+       }},
+  };
+  for (const Case& c : cases) {
+    shots.clear();
+    Show({Lines(29)},  // N = 30, the maximum top 5
+         [&](uint64_t s) {
+           c.hold(person, s);
+           person.Clicks(1, s + 50);
+         },
+         {10, 45});
+    ASSERT_EQ(shots.size(), 2u) << c.what;
+    // The press moves one line; the repeats move the rest while it is held.
+    EXPECT_EQ(RowLetters(shots[10]), Expected(29, 4)) << c.what;
+    EXPECT_EQ(RowLetters(shots[45]), Expected(29, 0)) << c.what;
+  }
+}
+
 TEST_F(BacklogScreenTest, DraggingTheThumbScrollsByItsShareOfTheTravel) {
   Show({Lines(34)},  // N = 35, maximum top 10
        [&](uint64_t s) {
