@@ -27,6 +27,7 @@
 #include "platform/profile.h"
 #include "platform/sjis.h"
 #include "platform/window.h"
+#include "script/interpreter.h"
 #include "script/variables.h"
 #include "shell/app_state.h"
 #include "shell/frame_step.h"
@@ -71,6 +72,7 @@ void ResetGameState() {
   g_font_names.clear();
   SkipMode = AutoMode = MessageShown = 0;
   StartPage = -1;
+  CurrentPage = 0;
   BacklogList.clear();
   SeenEventPictures.clear();
   SettingsChanged = 0;
