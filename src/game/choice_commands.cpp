@@ -134,6 +134,24 @@ void DrawChoice(TextWindow* window, const ChoiceRow& row, const char* text, uint
   window->Invalidate(&area);
 }
 
+// Runs frames until a left click lands on one of the rectangles, the one under the pointer lit
+// (light(i, true)) and put back (light(i, false)) as the pointer moves. Returns its index.
+template <class Light>
+int32_t PickWithMouse(const Rect* hits, int32_t count, Light&& light) {
+  HoverTracker tracker;
+  int32_t hovered = -1;
+  for (;;) {
+    PumpFrame();
+    const int32_t i = tracker.Update(hits, count, g_input.mouse_x, g_input.mouse_y, nullptr);
+    if (i != hovered) {
+      if (hovered != -1) light(hovered, false);
+      if (i != -1) light(i, true);
+      hovered = i;
+    }
+    if (hovered != -1 && (g_input.pressed & kInputMouseLeft)) return hovered;
+  }
+}
+
 ScriptState* RunChoices(ScriptState* node) {
   std::vector<ScriptState*> choices;
   for (ScriptState* s = node; s && s->type == kNodeSel && choices.size() <= kMaxChoices; s = s->next_state())
@@ -169,23 +187,14 @@ ScriptState* RunChoices(ScriptState* node) {
     DrawChoice(text.get(), rows[i], choice, kWhite);
   }
 
-  HoverTracker tracker;
-  int32_t hovered = -1;
-  for (;;) {
-    PumpFrame();
-    const int32_t i = tracker.Update(hits.data(), count, g_input.mouse_x, g_input.mouse_y, nullptr);
-    if (i != hovered) {
-      if (hovered != -1) DrawChoice(text.get(), rows[hovered], choices[hovered]->ArgText(1), kWhite);
-      if (i != -1) DrawChoice(text.get(), rows[i], choices[i]->ArgText(1), kRed);
-      hovered = i;
-    }
-    if (hovered != -1 && (g_input.pressed & kInputMouseLeft)) break;
-  }
+  const int32_t picked = PickWithMouse(hits.data(), count, [&](int32_t i, bool lit) {
+    DrawChoice(text.get(), rows[i], choices[i]->ArgText(1), lit ? kRed : kWhite);
+  });
 
   text.reset();
   panel.reset();
   EnableSaveItem(false);
-  const char* label = choices[hovered]->ArgText(0);
+  const char* label = choices[picked]->ArgText(0);
   ScriptState* target = node->group()->FindLabel(label);
   if (!target) LabelNotFound(node->line, label);
   return target;
@@ -268,18 +277,10 @@ int32_t RunSelection() {
     hits[i] = b.button->hit;
   }
 
-  HoverTracker tracker;
-  int32_t hovered = -1;
-  for (;;) {
-    PumpFrame();
-    const int32_t i = tracker.Update(hits.data(), count, g_input.mouse_x, g_input.mouse_y, nullptr);
-    if (i != hovered) {
-      if (hovered != -1) shown[hovered].object->SetSource(shown[hovered].normal.get(), nullptr);
-      if (i != -1) shown[i].object->SetSource(shown[i].hovered.get(), nullptr);
-      hovered = i;
-    }
-    if (hovered != -1 && (g_input.pressed & kInputMouseLeft)) return shown[hovered].button->branch;
-  }
+  const int32_t picked = PickWithMouse(hits.data(), count, [&](int32_t i, bool lit) {
+    shown[i].object->SetSource((lit ? shown[i].hovered : shown[i].normal).get(), nullptr);
+  });
+  return shown[picked].button->branch;
 }
 
 ScriptState* RunTurnScreen(ScriptState* node) {

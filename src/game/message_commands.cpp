@@ -48,10 +48,7 @@ TextWindow* Text() { return g_message_window->text; }
 // Runs a window's opening or closing task to its end, one frame a step.
 void RunToEnd(ACT* made) {
   ScopedACT task(made);
-  while (task->state != -1) {
-    RunACT(task.get());
-    PumpFrame();
-  }
+  RunTaskToEnd(task.get());
 }
 
 // The font of the settings at the window's current size and gap.

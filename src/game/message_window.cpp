@@ -15,7 +15,7 @@ constexpr uint32_t kFrameOpacity = 128;
 constexpr int32_t kWipeStep = 8;
 constexpr int32_t kFadeStep = 2;
 
-// The axis a wipe runs along: the frame's extent, the rectangle's two edges and the position.
+// The axis a wipe runs along: the rectangle's two edges on it and the frame's position on it.
 struct WipeAxis {
   int32_t& lo;
   int32_t& hi;
@@ -23,6 +23,10 @@ struct WipeAxis {
 };
 
 bool VerticalWipe(uint32_t style) { return style == kOpenWipeVertical; }
+
+WipeAxis AxisOf(uint32_t style, Rect& rect, int32_t& x, int32_t& y) {
+  return VerticalWipe(style) ? WipeAxis{rect.top, rect.bottom, y} : WipeAxis{rect.left, rect.right, x};
+}
 
 uint32_t FrameOpacity(CanvasObject* frame) { return frame->draw_params().opacity; }
 
@@ -36,12 +40,8 @@ int32_t FrameX(CanvasObject* frame) { return TruncatePosition(frame->position.x)
 int32_t FrameY(CanvasObject* frame) { return TruncatePosition(frame->position.y); }
 
 // A wipe starts from (or shrinks to) the centre: one column of an odd extent, two of an even
-// one. Sets the edges, and returns the counter (which is also the low edge).
-int32_t WipeCentre(int32_t extent, int32_t& lo, int32_t& hi) {
-  lo = extent % 2 != 0 ? extent / 2 : extent / 2 - 1;
-  hi = extent / 2 + 1;
-  return lo;
-}
+// one. The counter of its ticks starts at the low edge of those columns.
+int32_t WipeCounter(int32_t extent) { return extent % 2 != 0 ? extent / 2 : extent / 2 - 1; }
 
 // Places the frame for one wipe step and shows the window.
 void ShowWipe(MessageWindow* w, const Rect& rect, int32_t x, int32_t y) {
@@ -57,10 +57,6 @@ struct OpenRecord {
   Rect rect;
   int32_t x = 0, y = 0;
   int32_t width = 0, height = 0;
-
-  WipeAxis Axis() {
-    return VerticalWipe(window->style) ? WipeAxis{rect.top, rect.bottom, y} : WipeAxis{rect.left, rect.right, x};
-  }
 };
 
 struct CloseRecord {
@@ -71,15 +67,28 @@ struct CloseRecord {
   Rect initial;
   int32_t x = 0, y = 0;
   int32_t width = 0, height = 0;
-
-  WipeAxis Axis() {
-    return VerticalWipe(window->style) ? WipeAxis{rect.top, rect.bottom, y} : WipeAxis{rect.left, rect.right, x};
-  }
 };
 
 template <class Record>
 Record* RecordOf(ACT* task) {
   return reinterpret_cast<Record*>(task->user);
+}
+
+// The frame task of an opening or closing: make sets the record up (or ends the task at once),
+// step runs one tick, and the record goes with the task.
+template <class Record>
+int AnimationAct(ACT* task, int32_t message, void (*make)(ACT*), void (*step)(ACT*, Record&)) {
+  switch (message) {
+    case kACTMade: make(task); break;
+    case kACTStep:
+      if (Record* r = RecordOf<Record>(task); r && task->state != -1) step(task, *r);
+      break;
+    case kACTFreed:
+      delete RecordOf<Record>(task);
+      task->user = 0;
+      break;
+  }
+  return 0;
 }
 
 void MakeOpen(ACT* task) {
@@ -105,9 +114,11 @@ void MakeOpen(ACT* task) {
       r->height = r->rect.bottom - r->rect.top;
       r->x = FrameX(w->frame);
       r->y = FrameY(w->frame);
-      WipeAxis axis = r->Axis();
-      const bool vertical = VerticalWipe(w->style);
-      r->counter = WipeCentre(vertical ? r->height : r->width, axis.lo, axis.hi);
+      WipeAxis axis = AxisOf(w->style, r->rect, r->x, r->y);
+      const int32_t extent = VerticalWipe(w->style) ? r->height : r->width;
+      r->counter = WipeCounter(extent);
+      axis.lo = r->counter;
+      axis.hi = extent / 2 + 1;
       axis.pos += r->counter;
       break;
     }
@@ -139,7 +150,7 @@ void StepOpen(ACT* task, OpenRecord& r) {
     task->state = -1;
     return;
   }
-  WipeAxis axis = r.Axis();
+  WipeAxis axis = AxisOf(w->style, r.rect, r.x, r.y);
   r.counter -= kWipeStep;
   axis.lo -= kWipeStep;
   axis.hi += kWipeStep;
@@ -153,17 +164,7 @@ void StepOpen(ACT* task, OpenRecord& r) {
 }
 
 int MessageWindowOpenAct(ACT* task, int32_t message, uintptr_t, uintptr_t) {
-  switch (message) {
-    case kACTMade: MakeOpen(task); break;
-    case kACTStep:
-      if (OpenRecord* r = RecordOf<OpenRecord>(task); r && task->state != -1) StepOpen(task, *r);
-      break;
-    case kACTFreed:
-      delete RecordOf<OpenRecord>(task);
-      task->user = 0;
-      break;
-  }
-  return 0;
+  return AnimationAct<OpenRecord>(task, message, MakeOpen, StepOpen);
 }
 
 void MakeClose(ACT* task) {
@@ -190,8 +191,7 @@ void MakeClose(ACT* task) {
       r->y = FrameY(w->frame);
       const bool vertical = VerticalWipe(w->style);
       r->saved = vertical ? r->y : r->x;
-      const int32_t extent = vertical ? r->height : r->width;
-      r->counter = extent % 2 != 0 ? extent / 2 : extent / 2 - 1;
+      r->counter = WipeCounter(vertical ? r->height : r->width);
       break;
     }
     default:
@@ -230,7 +230,7 @@ void StepClose(ACT* task, CloseRecord& r) {
     task->state = -1;
     return;
   }
-  WipeAxis axis = r.Axis();
+  WipeAxis axis = AxisOf(w->style, r.rect, r.x, r.y);
   r.counter -= kWipeStep;
   axis.lo += kWipeStep;
   axis.hi -= kWipeStep;
@@ -244,17 +244,7 @@ void StepClose(ACT* task, CloseRecord& r) {
 }
 
 int MessageWindowCloseAct(ACT* task, int32_t message, uintptr_t, uintptr_t) {
-  switch (message) {
-    case kACTMade: MakeClose(task); break;
-    case kACTStep:
-      if (CloseRecord* r = RecordOf<CloseRecord>(task); r && task->state != -1) StepClose(task, *r);
-      break;
-    case kACTFreed:
-      delete RecordOf<CloseRecord>(task);
-      task->user = 0;
-      break;
-  }
-  return 0;
+  return AnimationAct<CloseRecord>(task, message, MakeClose, StepClose);
 }
 
 // The buttons' parts of the SYSTEM picture, top to bottom; each sits at x 752 in the window.
@@ -293,10 +283,7 @@ ACT* MessageWindow::StartClose() { return MakeACT(MessageWindowCloseAct, reinter
 
 void MessageWindow::CloseModal() {
   ScopedACT task(StartClose());
-  while (task->state != -1) {
-    RunACT(task.get());
-    PumpFrame();
-  }
+  RunTaskToEnd(task.get());
 }
 
 GameMessageWindow::GameMessageWindow(int32_t width, int32_t height, int32_t left, int32_t right, int32_t top,

@@ -216,10 +216,7 @@ void TextWindow::PutCell(const TextCell& cell) {
 
 uint32_t TextWindow::WaitClick(int32_t cursor, int32_t channel) {
   ScopedACT task(StartWaitCursor(cursor, channel));
-  while (task->state != -1) {
-    RunACT(task.get());
-    PumpFrame();
-  }
+  RunTaskToEnd(task.get());
   uint32_t result = 0;
   SendACT(task.get(), kWaitCursorQuery, 0, reinterpret_cast<uintptr_t>(&result));
   return result;

@@ -162,6 +162,13 @@ uint32_t WaitInputRelease() {
   return result;
 }
 
+void RunTaskToEnd(ACT* task) {
+  while (task->state != -1) {
+    RunACT(task);
+    PumpFrame();
+  }
+}
+
 void Timer::Start() { start = plat::NowMs(); }
 
 bool Timer::Elapsed(uint32_t ms) const { return plat::NowMs() - start >= ms; }

@@ -34,6 +34,9 @@ uint32_t WaitInput(int32_t frames, uint32_t flags);
 uint32_t WaitInputTimeout(uint32_t milliseconds, uint32_t flags);
 // A click wait, then frames until nothing at all is held; the mask that ended the click wait.
 uint32_t WaitInputRelease();
+// Runs an animating frame task to its end: one step of it and one frame at a time until its
+// state is -1. The caller keeps the task and frees it.
+void RunTaskToEnd(ACT* task);
 
 // A millisecond stopwatch on the wrapping 32-bit clock.
 struct Timer {

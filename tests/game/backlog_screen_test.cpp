@@ -16,8 +16,10 @@
 #include "game/game_state.h"
 #include "pixel/dib_surface.h"
 #include "platform/input.h"
+#include "platform/sjis.h"
 #include "shell/frame_step.h"
 #include "support/game/harness.h"
+#include "support/golden.h"
 
 namespace {
 
@@ -60,12 +62,6 @@ std::vector<int> Expected(int n, int top) {
 
 uint32_t PixelAt(const ArgbImage& client, int x, int y) { return client.pixels[size_t(y) * 800 + size_t(x)]; }
 
-int ChildCount(NodeContainer* container) {
-  int n = 0;
-  for (Node* child = container->FirstChild(); child; child = child->NextSibling()) ++n;
-  return n;
-}
-
 class BacklogScreenTest : public GameTest {
  protected:
   // Runs the screen over a white scene with the backlog given; input(start) schedules what the
@@ -83,7 +79,7 @@ class BacklogScreenTest : public GameTest {
                 BacklogList.clear();
                 for (std::string& text : backlog) BacklogList.push_back(std::move(text));
                 PumpFrame();
-                const int children = ChildCount(g_window_root);
+                const int children = support::ChildCount(g_window_root);
                 const uint64_t start = Frame();
                 OnFrame([&](uint64_t frame) {
                   for (uint64_t f : at)
@@ -92,7 +88,7 @@ class BacklogScreenTest : public GameTest {
                 input(start);
                 ShowBacklog();
                 after = Client();  // the screen's last frame presented the scene again
-                EXPECT_EQ(ChildCount(g_window_root), children);
+                EXPECT_EQ(support::ChildCount(g_window_root), children);
                 ran = true;
                 OnFrame(nullptr);
               }),
@@ -188,6 +184,38 @@ TEST_F(BacklogScreenTest, TheButtonsScrollOneLineAtATime) {
   EXPECT_EQ(PixelAt(shots[9], 700, 332), colors::kBacklogTrack);
 }
 
+TEST_F(BacklogScreenTest, HoldingAKeyOrAButtonScrollsAtTheRepeatRate) {
+  struct Case {
+    const char* what;
+    std::function<void(support::ScriptedPerson&, uint64_t)> hold;
+  } cases[] = {
+      {"the Up key",
+       [](support::ScriptedPerson& p, uint64_t s) {
+         p.HoldsKey(plat::kDikUp, s + 4);
+         p.ReleasesKey(plat::kDikUp, s + 40);
+       }},
+      {"the left button on the up button",
+       [](support::ScriptedPerson& p, uint64_t s) {
+         p.MovesCursor(700, 20, s + 3);
+         p.HoldsButton(0, s + 4);
+         p.ReleasesButton(0, s + 40);
+       }},
+  };
+  for (const Case& c : cases) {
+    shots.clear();
+    Show({Lines(29)},  // N = 30, the maximum top 5
+         [&](uint64_t s) {
+           c.hold(person, s);
+           person.Clicks(1, s + 50);
+         },
+         {10, 45});
+    ASSERT_EQ(shots.size(), 2u) << c.what;
+    // The press moves one line; the repeats move the rest while it is held.
+    EXPECT_EQ(RowLetters(shots[10]), Expected(29, 4)) << c.what;
+    EXPECT_EQ(RowLetters(shots[45]), Expected(29, 0)) << c.what;
+  }
+}
+
 TEST_F(BacklogScreenTest, DraggingTheThumbScrollsByItsShareOfTheTravel) {
   Show({Lines(34)},  // N = 35, maximum top 10
        [&](uint64_t s) {
@@ -207,12 +235,25 @@ TEST_F(BacklogScreenTest, DraggingTheThumbScrollsByItsShareOfTheTravel) {
   EXPECT_EQ(PixelAt(shots[12], 700, 283), colors::kBacklogTrack);
 }
 
+TEST_F(BacklogScreenTest, JapaneseTextOverTheVeiledScene) {
+  // Full-width characters, a message of two lines, and a line wider than the column that wraps;
+  // 27 entries in all, so the screen opens at top 2 with the thumb at the bottom, and the wrapped
+  // line scrolls the first row shown off the column.
+  std::vector<std::string> backlog = {
+      SJIS(u8"「小野寺さん、おはようございます。」"), SJIS(u8"一行目のテキスト\n二行目のテキスト ABC abc 123"),
+      SJIS(u8"この行はとても長いので、文字の列の幅を越えたところで次の行に折り返されます。")};
+  for (int i = 1; i <= 10; ++i) backlog.push_back(SJIS(u8"メッセージ") + std::to_string(i));
+  Show(backlog, [&](uint64_t s) { person.Clicks(1, s + 6); }, {4});
+  ASSERT_EQ(shots.size(), 1u);
+  support::ExpectImageMatchesGolden("game/backlog_screen", 800, 600, shots[4].pixels.data(), 800);
+}
+
 TEST_F(BacklogScreenTest, AMenuRequestLeavesNothingBehind) {
   bool thrown = false;
   EXPECT_EQ(RunInGame([&] {
               BacklogList.push_back(Lines(40));
               PumpFrame();
-              const int children = ChildCount(g_window_root);
+              const int children = support::ChildCount(g_window_root);
               const uint64_t start = Frame();
               OnFrame([&](uint64_t frame) {
                 if (frame == start + 5) MenuRequest = 1;
@@ -223,7 +264,7 @@ TEST_F(BacklogScreenTest, AMenuRequestLeavesNothingBehind) {
                 thrown = e.code == 0;
               }
               OnFrame(nullptr);
-              EXPECT_EQ(ChildCount(g_window_root), children);
+              EXPECT_EQ(support::ChildCount(g_window_root), children);
               EXPECT_EQ(BacklogList.size(), 1u);
             }),
             0);

@@ -23,9 +23,12 @@
 #include "game/game_state.h"
 #include "game/message_window.h"
 #include "platform/headless/headless.h"
+#include "platform/menu.h"
 #include "platform/sjis.h"
 #include "platform/time.h"
+#include "resources/resource_ids.h"
 #include "script/variables.h"
+#include "shell/app_state.h"
 #include "shell/frame_step.h"
 #include "support/game/harness.h"
 
@@ -454,6 +457,39 @@ int CountInSystemSave(const std::string& path, const std::string& name) {
   return n;
 }
 
+TEST_F(ChoiceGameTest, APendingPictureIsShownBeforeThePanel) {
+  constexpr uint32_t kScene = 0xFF204060;
+  game.Picture("EV10000", support::SolidPicture(800, 600, kScene));
+  game.Script("_start.txt", ".GRP EV10000\n" + ChoiceScript({"はい"}));
+  When(
+      "the panel is shown over the scene",
+      [](const ArgbImage& client) { return Pixel(client, 10, 10) == kScene && !Near(Pixel(client, 110, 150), kScene); },
+      [&](const ArgbImage&) { person.MovesCursor(400, 170); });
+  When(
+      "the choice is red", [&](const ArgbImage& c) { return Count(c, ChoiceTextArea(4, 0), IsRedText) > 0; },
+      [&](const ArgbImage&) { person.Clicks(0); });
+  EXPECT_EQ(Play(), 0);
+  EXPECT_EQ(Variable("PICKED"), 1);
+}
+
+// Whether the menu's save command can be chosen now.
+bool SaveItemEnabled() { return (plat::GetMenuState(g_main_menu, res::kCommandSave) & plat::kMfGrayed) == 0; }
+
+TEST_F(ChoiceGameTest, TheSaveItemIsEnabledWhileTheChoicesWait) {
+  game.Script("_start.txt", "あ\n\n" + ChoiceScript({"はい"}));
+  When("the page before the choice waits", PageIconShown, [&](const ArgbImage&) { person.Clicks(0); });
+  When("the panel is shown", PanelShown, [&](const ArgbImage&) {
+    EXPECT_TRUE(SaveItemEnabled());
+    person.MovesCursor(400, 170);
+  });
+  When(
+      "the choice is red", [&](const ArgbImage& c) { return Count(c, ChoiceTextArea(4, 0), IsRedText) > 0; },
+      [&](const ArgbImage&) { person.Clicks(0); });
+  EXPECT_EQ(Play(), 0);
+  EXPECT_FALSE(error) << error->message;
+  EXPECT_EQ(Variable("PICKED"), 1);
+}
+
 TEST_F(ChoiceGameTest, SfsRecordsANameOnceUpperCasedAndKeepsItInLaterRuns) {
   game.Script("_start.txt", ".SFS Alpha\n.SFS ALPHA\n.SFS beta\n");
   EXPECT_EQ(Play(), 0);
@@ -697,6 +733,51 @@ TEST_F(TurnScreenTest, ABranchWithoutItsLabelStopsTheRunWithTheSslLine) {
   EXPECT_EQ(error->line, 3);  // a node's line counts the line end it was read with
   EXPECT_EQ(error->message, plat::Utf8ToCp932(u8"ラベルが見つかりません。[R4]"));
   EXPECT_EQ(Variable("PICKED"), -1);
+}
+
+TEST_F(TurnScreenTest, TheSaveItemIsEnabledOnTheTurnScreen) {
+  game.Script("_start.txt", "あ\n\n" + TurnScript(""));
+  When("the page before the turn screen waits", PageIconShown, [&](const ArgbImage&) { person.Clicks(0); });
+  When("the card is shown", TurnCardFull, [&](const ArgbImage&) {
+    EXPECT_TRUE(SaveItemEnabled());
+    person.Clicks(0);
+  });
+  When("the selection screen is shown", SelectionShown, [&](const ArgbImage&) {
+    EXPECT_TRUE(SaveItemEnabled());
+    person.MovesCursor(kButtonPictures[0].center_x, kButtonCenterY);
+  });
+  After(6, "pick A", [&](const ArgbImage&) { person.Clicks(0); });
+  EXPECT_EQ(Play(), 0);
+  EXPECT_FALSE(error) << error->message;
+  EXPECT_EQ(Variable("PICKED"), 1);
+}
+
+TEST_F(TurnScreenTest, TheTurnScreenHidesTheMessageWindowAndItsLineNeedsNoClick) {
+  // The line before the turn screen is never waited for: the page break before the branch's
+  // label passes by itself.
+  game.Script("_start.txt", "一行目\n.SSL A\n\n.LAB R1\n.PST PICKED = 1\n");
+  bool picked = false;
+  EachFrame([&](const ArgbImage& client) {
+    if (picked && PageIconShown(client)) {
+      ADD_FAILURE() << "the page after the turn screen waited";
+      picked = false;
+      person.Clicks(0);
+    }
+  });
+  When("the card is shown", TurnCardFull, [&](const ArgbImage&) {
+    EXPECT_FALSE(g_message_window->visible());
+    EXPECT_EQ(MessageShown, 0);
+    person.Clicks(0);
+  });
+  When("the selection screen is shown", SelectionShown,
+       [&](const ArgbImage&) { person.MovesCursor(kButtonPictures[0].center_x, kButtonCenterY); });
+  After(6, "pick A", [&](const ArgbImage&) {
+    picked = true;
+    person.Clicks(0);
+  });
+  EXPECT_EQ(Play(), 0);
+  EXPECT_FALSE(error) << error->message;
+  EXPECT_EQ(Variable("PICKED"), 1);
 }
 
 TEST_F(TurnScreenTest, ARequestDuringTheCardOrTheSelectionLeavesNothingBehind) {

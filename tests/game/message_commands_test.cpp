@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "game/presets.h"
 #include "game/save_files.h"
 #include "game/text_window.h"
+#include "platform/files.h"
 #include "platform/headless/headless.h"
 #include "platform/input.h"
 #include "platform/menu.h"
@@ -43,12 +46,6 @@ using support::GameTest;
 
 // A UTF-8 literal as the bytes the harness takes.
 std::string U8(std::u8string_view text) { return std::string(text.begin(), text.end()); }
-
-int ChildCount(NodeContainer* container) {
-  int n = 0;
-  for (Node* child = container->FirstChild(); child; child = child->NextSibling()) ++n;
-  return n;
-}
 
 // The page icon is up: the last thing the message window holds.
 bool InClickWait() {
@@ -294,6 +291,255 @@ TEST_F(MessageCommandsTest, AHeldSkipKeySkipsUntilItIsReleased) {
       [] { g_game_settings.TextSkip1 = 0; });
   EXPECT_EQ(waited_on, (std::vector<std::string>{SJIS(u8"あ"), SJIS(u8"う"), SJIS(u8"え")}));
   EXPECT_EQ(mode_in_second_wait, 0);
+}
+
+TEST_F(MessageCommandsTest, EachPageBreakMarksThePageJustShownAsRead) {
+  Play(U8(u8"あ\n\nい\n\n.PST X = 1\n"), [&](int wait) {
+    if (InClickWait() && wait >= 1) person.Clicks(0, Frame() + 2);
+  });
+  ASSERT_EQ(VariableValue("X", -1), 1);
+  EXPECT_EQ(IsPageRead(0), 1);
+  EXPECT_EQ(IsPageRead(1), 1);
+  EXPECT_EQ(IsPageRead(2), 0);  // the page after the last break was never shown
+}
+
+TEST_F(MessageCommandsTest, AVoiceAboveALineStartsAgainEachTimeTheLineIsReached) {
+  game.Sound("voice/V1", 0.2);
+  int voice_starts = 0;
+  bool was_playing = false;
+  size_t lines_shown = 0;
+  Play(U8(u8".PST N = 0\n\n.LAB TOP\n.VOI V1\nあ\n\n.PST N + 1\n.PJP N < 2 TOP\n"), [&](int wait) {
+    lines_shown = std::max(lines_shown, BacklogList.size());
+    const bool playing = IsSoundChannelPlaying(3) != 0;
+    if (playing && !was_playing) ++voice_starts;
+    was_playing = playing;
+    if (InClickWait() && wait >= 1) person.Clicks(0, Frame() + 2);
+  });
+  EXPECT_EQ(VariableValue("N", -1), 2);
+  // The line was shown twice, each time with its voice.
+  EXPECT_EQ(lines_shown, 2u);
+  EXPECT_EQ(voice_starts, 2);
+}
+
+TEST_F(MessageCommandsTest, AFontChangedBetweenLinesIsAppliedBeforeTheNextLine) {
+  // While keys skip, the line is drawn at once with no hook to see the change: the line itself
+  // applies the font first.
+  std::string face_with_second_line;
+  uint32_t bits_with_second_line = ~0u;
+  bool changed = false;
+  Play(
+      U8(u8"あ\n\nい\n\n"),
+      [&](int wait) {
+        if (wait == 1 && InClickWait() && SkipMode == 0) person.HoldsKey(plat::kDikLShift);
+        if (!changed && SkipMode == 2) {
+          changed = true;
+          std::strcpy(g_game_settings.FontName, SJIS(u8"ＭＳ 明朝"));
+          SettingsChanged |= kChangedFont;
+        }
+        if (face_with_second_line.empty() && Newest() == SJIS(u8"い")) {
+          face_with_second_line = g_message_window->text->font()->logfont().face_name;
+          bits_with_second_line = SettingsChanged;
+        }
+      },
+      [] { g_game_settings.TextSkip1 = 0; });
+  EXPECT_EQ(face_with_second_line, SJIS(u8"ＭＳ 明朝"));
+  EXPECT_EQ(bits_with_second_line & kChangedFont, 0u);
+}
+
+TEST_F(MessageCommandsTest, ThePageIconStandsBelowTheButtons) {
+  namespace colors = support::system_colors;
+  bool checked = false;
+  Play(U8(u8"あ\n\n"), [&](int wait) {
+    if (wait != 1 || checked) return;
+    // Once the wait's first frames show it: (752, 560)-(776, 584) on the screen.
+    const support::ArgbImage client = Client();
+    auto at = [&](int x, int y) { return client.pixels[size_t(y) * 800 + size_t(x)]; };
+    if (at(760, 570) != colors::kPageIcon) return;
+    checked = true;
+    EXPECT_EQ(at(752, 560), colors::kPageIcon);
+    EXPECT_EQ(at(775, 583), colors::kPageIcon);
+    EXPECT_NE(at(751, 560), colors::kPageIcon);
+    EXPECT_NE(at(752, 559), colors::kPageIcon);
+    EXPECT_NE(at(776, 583), colors::kPageIcon);
+    EXPECT_NE(at(775, 584), colors::kPageIcon);
+    person.Clicks(0);
+  });
+  EXPECT_TRUE(checked);
+}
+
+TEST_F(MessageCommandsTest, KeySkipHoldsEachPageFor100ms) {
+  std::vector<uint32_t> line_times;  // when each line was first seen
+  std::string last_seen;
+  Play(
+      U8(u8"あ\n\nい\n\nう\n\nえ\n\n"),
+      [&](int wait) {
+        if (Newest() != last_seen) {
+          last_seen = Newest();
+          line_times.push_back(plat::NowMs());
+        }
+        if (wait == 1 && InClickWait() && SkipMode == 0) person.HoldsKey(plat::kDikLShift);
+      },
+      [] {
+        g_game_settings.TextSkip1 = 0;
+        plat::headless::SetFrameStep(10);
+      });
+  ASSERT_EQ(line_times.size(), 4u);
+  // From the second line on: its frame after the clear, the page break's frame, the 100 ms
+  // that ignore input, and the frame after the page is cleared.
+  for (size_t i = 2; i < line_times.size(); ++i) EXPECT_EQ(line_times[i] - line_times[i - 1], 130u) << i;
+}
+
+TEST_F(MessageCommandsTest, SkippingDrawsEachLineAtOnceUntilAClickWithinItsWaitEndsIt) {
+  const std::vector<std::string> lines = {SJIS(u8"あいうえお"), SJIS(u8"かきくけこ"), SJIS(u8"さしすせそ"),
+                                          SJIS(u8"たちつてと")};
+  std::vector<std::string> waited_on;
+  std::vector<std::string> seen_whole;  // lines already whole in the first frame that shows them
+  std::string last_seen;
+  int32_t mode_in_wait = -1;
+  uint32_t light_in_wait = 0;
+  Play(
+      U8(u8"あいうえお\n\nかきくけこ\n\nさしすせそ\n\nたちつてと\n\n"),
+      [&](int wait) {
+        if (Newest() != last_seen) {
+          last_seen = Newest();
+          if (SkipMode != 0 && Pen() == Point{160, 0}) seen_whole.push_back(last_seen);
+          // During the skip's 100 ms at the third line's page break.
+          if (SkipMode == 1 && last_seen == lines[2]) person.Clicks(0);
+        }
+        if (!InClickWait() || wait <= int(waited_on.size())) return;
+        waited_on.push_back(Newest());
+        if (wait == 1) {
+          ClickButton(kSkipButton);
+        } else {
+          if (wait == 2) {
+            mode_in_wait = SkipMode;
+            light_in_wait = Opacity(kSkipButton);
+          }
+          person.MovesCursor(100, 100);
+          person.Clicks(0, Frame() + 2);
+        }
+      },
+      [] {
+        g_game_settings.TextSkip1 = 0;
+        SetMessageWait(3);  // 40 ms a character when typed
+        plat::headless::SetFrameStep(10);
+      });
+  EXPECT_EQ(seen_whole, (std::vector<std::string>{lines[1], lines[2]}));
+  // The click ended the skip: that page waited, and so did the next one.
+  EXPECT_EQ(waited_on, (std::vector<std::string>{lines[0], lines[2], lines[3]}));
+  EXPECT_EQ(mode_in_wait, 0);
+  EXPECT_EQ(light_in_wait, 128u);
+}
+
+TEST_F(MessageCommandsTest, AutoModeLightsItsButtonAndALeftClickInItsWaitEndsIt) {
+  std::vector<std::string> waited_on;
+  uint32_t light_in_auto_wait = 0;
+  int32_t mode_in_wait = -1;
+  uint32_t light_in_wait = 0;
+  bool started = false, clicked = false;
+  Play(
+      U8(u8"あ\n\nい\n\nう\n\n"),
+      [&](int wait) {
+        if (!started) {
+          started = true;
+          AutoMode = 1;  // as the auto button leaves it, with the pointer elsewhere
+        }
+        // The first page break passed by itself and lit the button; the second one's auto wait
+        // (1200 ms) ends on a click.
+        if (!clicked && wait == 0 && AutoMode && Newest() == SJIS(u8"い") && MessageShown) {
+          clicked = true;
+          light_in_auto_wait = Opacity(kAutoButton);
+          person.Clicks(0);
+        }
+        if (!InClickWait() || wait <= int(waited_on.size())) return;
+        waited_on.push_back(Newest());
+        if (wait == 1) {
+          mode_in_wait = AutoMode;
+          light_in_wait = Opacity(kAutoButton);
+        }
+        person.Clicks(0, Frame() + 2);
+      },
+      [] { SetMessageSkip(3); });
+  EXPECT_TRUE(clicked);
+  EXPECT_EQ(light_in_auto_wait, 255u);
+  EXPECT_EQ(waited_on, (std::vector<std::string>{SJIS(u8"い"), SJIS(u8"う")}));
+  EXPECT_EQ(mode_in_wait, 0);
+  EXPECT_EQ(light_in_wait, 128u);
+}
+
+TEST_F(MessageCommandsTest, ThePageIconBlinks200msOnAnd200msOff) {
+  std::vector<std::pair<bool, uint32_t>> changes;  // (shown, time) at each change, from the wait's start
+  uint32_t start = 0;
+  Play(
+      U8(u8"あ\n\n"),
+      [&](int wait) {
+        if (wait != 1) return;
+        auto* icon = dynamic_cast<ImageObject*>(g_message_window->LastChild());
+        ASSERT_NE(icon, nullptr);
+        if (changes.empty()) start = plat::NowMs();
+        if (changes.empty() || changes.back().first != icon->visible())
+          changes.emplace_back(icon->visible(), plat::NowMs() - start);
+        if (plat::NowMs() - start >= 1000 && InClickWait()) person.Clicks(0);
+      },
+      [] { plat::headless::SetFrameStep(10); });
+  const std::vector<std::pair<bool, uint32_t>> expected = {
+      {true, 0}, {false, 200}, {true, 400}, {false, 600}, {true, 800}};
+  ASSERT_GE(changes.size(), expected.size());
+  changes.resize(expected.size());
+  EXPECT_EQ(changes, expected);
+}
+
+TEST_F(MessageCommandsTest, AHiddenSkipButtonDoesNothing) {
+  int frames_after_click = -1;
+  int32_t mode_after_click = -1;
+  bool still_waiting = false;
+  Play(
+      U8(u8"あ\n\n"),
+      [&](int wait) {
+        if (wait != 1) return;
+        if (frames_after_click < 0) {
+          EXPECT_FALSE(g_message_window->buttons[kSkipButton]->visible());  // page 1 is unread
+          ClickButton(kSkipButton);
+          frames_after_click = 0;
+        } else if (++frames_after_click == 10) {
+          mode_after_click = SkipMode;
+          still_waiting = InClickWait();
+          person.MovesCursor(100, 100);
+          person.Clicks(0, Frame() + 2);
+        }
+      },
+      [] { g_game_settings.TextSkip1 = 1; });
+  EXPECT_EQ(mode_after_click, 0);
+  EXPECT_TRUE(still_waiting);
+}
+
+TEST_F(MessageCommandsTest, AFailedQuickSaveAndAQuickLoadWithoutAFileLeaveTheWaitRunning) {
+  // Only the load's question is asked: a failed save shows no box.
+  person.AnswersMessageBox(plat::kIdYes, U8(u8"ロードしてもよろしいですか？"));
+  int step = 0;
+  int frames = 0;
+  const int32_t result = Play(U8(u8"あ\n\n.PST X = 1\n"), [&](int wait) {
+    if (wait != 1) return;
+    ++frames;
+    if (step == 0) {
+      plat::SetDiskSpaceLimit(0);  // a full disk
+      ClickButton(kQuickSaveButton);
+      ++step;
+    } else if (step == 1 && frames == 10) {
+      plat::SetDiskSpaceLimit(std::nullopt);
+      EXPECT_FALSE(SaveExists(kFirstQuickSave));
+      ClickButton(kQuickLoadButton);
+      ++step;
+    } else if (step == 2 && plat::headless::PendingMessageBoxAnswers() == 0 && frames == 20) {
+      EXPECT_TRUE(InClickWait());
+      person.MovesCursor(100, 100);
+      person.Clicks(0, Frame() + 2);
+      ++step;
+    }
+  });
+  EXPECT_EQ(step, 3);
+  EXPECT_EQ(result, 0);  // the story ran to its end, no load
+  EXPECT_EQ(VariableValue("X", -1), 1);
 }
 
 TEST_F(MessageCommandsTest, AutoModeWaitsForTheVoiceThenTwiceTheSkipTime) {
@@ -569,8 +815,8 @@ TEST_F(MessageWaitTidyUpTest, AMenuRequestDuringTheClickWaitOrTheBacklogLeavesNo
       ASSERT_NE(page_break, nullptr);
       ASSERT_EQ(page_break->type, kNodePageBreak);
       ASSERT_EQ(PlayStream(g_sources.sound, "voice/V1.ogg", 3, 0, 4096, 0, 0), 3);
-      const int window_children = ChildCount(g_message_window);
-      const int root_children = ChildCount(g_window_root);
+      const int window_children = support::ChildCount(g_message_window);
+      const int root_children = support::ChildCount(g_window_root);
       int frames = 0;
       OnFrame([&](uint64_t) {
         ++frames;
@@ -585,8 +831,8 @@ TEST_F(MessageWaitTidyUpTest, AMenuRequestDuringTheClickWaitOrTheBacklogLeavesNo
       }
       OnFrame(nullptr);
       EXPECT_TRUE(thrown) << in_backlog;
-      EXPECT_EQ(ChildCount(g_message_window), window_children) << in_backlog;
-      EXPECT_EQ(ChildCount(g_window_root), root_children) << in_backlog;
+      EXPECT_EQ(support::ChildCount(g_message_window), window_children) << in_backlog;
+      EXPECT_EQ(support::ChildCount(g_window_root), root_children) << in_backlog;
       EXPECT_EQ(IsSoundChannelPlaying(3), 0) << in_backlog;
     });
   }

@@ -24,16 +24,6 @@ namespace {
 
 using support::GameTest;
 
-int FreeTasks() {
-  std::vector<ACT*> made;
-  try {
-    for (;;) made.push_back(MakeACT(nullptr, 0));
-  } catch (const ExceptionHandle&) {
-  }
-  for (ACT* task : made) FreeACT(task);
-  return int(made.size());
-}
-
 // What one tick left behind.
 struct Tick {
   Rect rect;
@@ -256,7 +246,7 @@ TEST_F(MessageWindowTest, CloseModalRunsTheClosingFrameByFrameAndTidiesUpOnAThro
     EXPECT_FALSE(w->visible());
 
     w->Show();
-    const int tasks = FreeTasks();
+    const int tasks = support::FreeTaskCount();
     MenuRequest = 2;
     bool thrown = false;
     try {
@@ -265,7 +255,7 @@ TEST_F(MessageWindowTest, CloseModalRunsTheClosingFrameByFrameAndTidiesUpOnAThro
       thrown = e.code == 1;
     }
     EXPECT_TRUE(thrown);
-    EXPECT_EQ(FreeTasks(), tasks);
+    EXPECT_EQ(support::FreeTaskCount(), tasks);
   });
 }
 

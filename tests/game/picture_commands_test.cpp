@@ -59,12 +59,6 @@ bool NearGrey(uint32_t pixel, uint32_t level) {
   return true;
 }
 
-int32_t ChildCount(NodeContainer* container) {
-  int32_t n = 0;
-  for (Node* child = container->FirstChild(); child; child = child->NextSibling()) ++n;
-  return n;
-}
-
 // The frames a call runs.
 template <class F>
 uint64_t FramesOf(F&& call) {
@@ -121,7 +115,7 @@ TEST_F(PictureCommandsTest, TheDissolveIsSlowAfterAPlainScreenAndInstantWhenFast
       EXPECT_EQ(Scene(400, 300), shown ? 0xFF204060 : kBlack) << c.what;
       EXPECT_EQ(Client().pixels[300 * 800 + 400], shown ? 0xFF204060 : kBlack) << c.what;
       EXPECT_EQ(PictureFlags, shown ? 0u : uint32_t(kPlainScreen)) << c.what;
-      EXPECT_EQ(ChildCount(ScreenLayers[0]), 1) << c.what << ": the dissolve's picture is gone";
+      EXPECT_EQ(support::ChildCount(ScreenLayers[0]), 1) << c.what << ": the dissolve's picture is gone";
       SkipMode = 0;
     }
   });
@@ -179,7 +173,7 @@ TEST_F(PictureCommandsTest, BlackAndWhiteFadeSlowlyUnlessInstant) {
       EXPECT_EQ(PictureFlags, c.flags_after) << c.script;
       EXPECT_EQ(g_scene_records[kPictureRecord].mode, c.record) << c.script;
       EXPECT_EQ(g_scene_records[kLeftCharacterRecord].mode, 0) << c.script;
-      EXPECT_EQ(ChildCount(ScreenLayers[0]), 1) << c.script;
+      EXPECT_EQ(support::ChildCount(ScreenLayers[0]), 1) << c.script;
     }
   });
 }
@@ -367,7 +361,7 @@ TEST_F(PictureCommandsTest, TheFlashShowsWhiteCountTimesAndLeavesTheSceneWhite) 
       int32_t above_the_screen = 0;
       OnFrame([&](uint64_t frame) {
         seen.push_back(Client().pixels[300 * 800 + 400]);
-        if (ChildCount(g_window_root) == 2 && g_window_root->LastChild() != LayerRoot) ++above_the_screen;
+        if (support::ChildCount(g_window_root) == 2 && g_window_root->LastChild() != LayerRoot) ++above_the_screen;
         if (frame % 2 == 0) person.Clicks(0, frame + 1);  // the waits take no input
       });
       RunCommands(c.script);
@@ -384,7 +378,7 @@ TEST_F(PictureCommandsTest, TheFlashShowsWhiteCountTimesAndLeavesTheSceneWhite) 
       EXPECT_THAT(runs, ElementsAreArray(c.runs)) << c.script;
       EXPECT_EQ(Scene(0, 0), kWhite) << c.script;
       EXPECT_EQ(PictureFlags, uint32_t(kPlainScreen)) << c.script;
-      EXPECT_EQ(ChildCount(g_window_root), 1) << c.script << ": the flash is gone";
+      EXPECT_EQ(support::ChildCount(g_window_root), 1) << c.script << ": the flash is gone";
       EXPECT_EQ(above_the_screen, int32_t(seen.size()) - 2) << c.script;
     }
   });
@@ -429,7 +423,7 @@ TEST_F(PictureCommandsTest, TheEndingCurtainFallsIn52FramesThenTheRunReturnsToTh
       EXPECT_EQ(seen[53], kBlack);
       EXPECT_FALSE(g_message_window->visible());
       EXPECT_EQ(MessageShown, 0);
-      EXPECT_EQ(ChildCount(ScreenLayers[23]), 1) << "the curtain is gone";
+      EXPECT_EQ(support::ChildCount(ScreenLayers[23]), 1) << "the curtain is gone";
     }
     EXPECT_EQ(RunGame("_start.txt", 0), 1);
   });
@@ -461,9 +455,9 @@ TEST_F(PictureCommandsTest, AMenuRequestInATransitionLeavesNothingBehind) {
       }
       OnFrame(nullptr);
       EXPECT_EQ(Scene(400, 300), c.scene) << c.script;
-      EXPECT_EQ(ChildCount(ScreenLayers[0]), 1) << c.script;
-      EXPECT_EQ(ChildCount(ScreenLayers[23]), 1) << c.script;
-      EXPECT_EQ(ChildCount(g_window_root), 1) << c.script;
+      EXPECT_EQ(support::ChildCount(ScreenLayers[0]), 1) << c.script;
+      EXPECT_EQ(support::ChildCount(ScreenLayers[23]), 1) << c.script;
+      EXPECT_EQ(support::ChildCount(g_window_root), 1) << c.script;
     }
   });
 }

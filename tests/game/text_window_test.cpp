@@ -34,23 +34,6 @@ std::vector<TextCell> Cells(const std::string& text) {
   return cells;
 }
 
-int ChildCount(NodeContainer* container) {
-  int n = 0;
-  for (Node* child = container->FirstChild(); child; child = child->NextSibling()) ++n;
-  return n;
-}
-
-// How many frame tasks the pool can still make.
-int FreeTasks() {
-  std::vector<ACT*> made;
-  try {
-    for (;;) made.push_back(MakeACT(nullptr, 0));
-  } catch (const ExceptionHandle&) {
-  }
-  for (ACT* task : made) FreeACT(task);
-  return int(made.size());
-}
-
 // The hook's calls, by frame.
 std::vector<uint64_t> g_hook_frames;
 void RecordHook(uint32_t argument) {
@@ -243,6 +226,13 @@ TEST_F(TextWindowTest, TheWaitCursorTurnsEvery100msBeyondTheWindowsCorner) {
       const std::vector<std::pair<int, uint32_t>> expected = {{0, 0}, {20, 1}, {30, 2}, {40, 3}, {50, 0}};
       EXPECT_EQ(seen, expected) << "cursor " << cursor;
       EXPECT_EQ(task->state, 0);
+      // Its 16 x 16 pixels start exactly at the window's bottom-right corner.
+      EXPECT_EQ(ClientPixel(164, 82), base);
+      EXPECT_EQ(ClientPixel(179, 97), base);
+      EXPECT_NE(ClientPixel(163, 82), base);
+      EXPECT_NE(ClientPixel(164, 81), base);
+      EXPECT_NE(ClientPixel(180, 97), base);
+      EXPECT_NE(ClientPixel(179, 98), base);
     });
   }
 }
@@ -270,16 +260,28 @@ TEST_F(TextWindowTest, TheWaitCursorEndsOnAClickOrAfterTheSkipHoldTime) {
          p.Clicks(0, s + 20);
        },
        kInputMouseLeft, 22},
+      {"both buttons without skip-hold time: the right one's bit is dropped", 0,
+       [](support::ScriptedPerson& p, uint64_t s) {
+         p.Clicks(0, s + 3);
+         p.Clicks(1, s + 3);
+       },
+       kInputMouseLeft, 5},
+      {"both buttons with skip-hold time", 300,
+       [](support::ScriptedPerson& p, uint64_t s) {
+         p.Clicks(0, s + 3);
+         p.Clicks(1, s + 3);
+       },
+       kInputMouseLeft | kInputMouseRight, 5},
   };
   WithWindow([&](TextWindow& w) {
-    const int children = ChildCount(g_window_root);
+    const int children = support::ChildCount(g_window_root);
     for (const Case& c : cases) {
       w.skip_hold_time = c.skip_hold;
       const uint64_t start = Frame();
       c.act(person, start);
       EXPECT_EQ(w.WaitClick(0, -1), c.result) << c.what;
       EXPECT_EQ(Frame() - start, c.frames) << c.what;
-      EXPECT_EQ(ChildCount(g_window_root), children) << c.what << ": the cursor is gone";
+      EXPECT_EQ(support::ChildCount(g_window_root), children) << c.what << ": the cursor is gone";
       PumpFrame();
     }
   });
@@ -307,8 +309,8 @@ TEST_F(TextWindowTest, TheWaitCursorEndsWhenTheVoiceEnds) {
 
 TEST_F(TextWindowTest, TheWaitCursorIsFreedWhenAFrameThrows) {
   WithWindow([](TextWindow& w) {
-    const int tasks = FreeTasks();
-    const int children = ChildCount(g_window_root);
+    const int tasks = support::FreeTaskCount();
+    const int children = support::ChildCount(g_window_root);
     MenuRequest = 1;
     bool thrown = false;
     try {
@@ -317,8 +319,8 @@ TEST_F(TextWindowTest, TheWaitCursorIsFreedWhenAFrameThrows) {
       thrown = e.code == 0;
     }
     EXPECT_TRUE(thrown);
-    EXPECT_EQ(FreeTasks(), tasks);
-    EXPECT_EQ(ChildCount(g_window_root), children);
+    EXPECT_EQ(support::FreeTaskCount(), tasks);
+    EXPECT_EQ(support::ChildCount(g_window_root), children);
   });
 }
 

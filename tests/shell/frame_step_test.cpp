@@ -137,6 +137,26 @@ TEST_F(FrameStep, TimedWaitsSurviveTheClockWrapping) {
   EXPECT_TRUE(timer.Elapsed(0x50));
 }
 
+// A task that counts its steps down from its value and then ends.
+int CountdownAct(ACT* task, int32_t message, uintptr_t, uintptr_t) {
+  if (message == kACTMade) task->user = task->value;
+  if (message == kACTStep && task->user-- == 0) task->state = -1;
+  return 0;
+}
+
+TEST_F(FrameStep, ATaskRunToItsEndTakesOneFrameAStep) {
+  for (uintptr_t steps : {uintptr_t(0), uintptr_t(1), uintptr_t(5)}) {
+    ScopedACT task(MakeACT(CountdownAct, steps));
+    const uint64_t start = plat::headless::FrameCount();
+    RunTaskToEnd(task.get());
+    EXPECT_EQ(task->state, -1) << steps;
+    EXPECT_EQ(plat::headless::FrameCount() - start, steps + 1) << steps;
+    // A task that has ended runs no frame.
+    RunTaskToEnd(task.get());
+    EXPECT_EQ(plat::headless::FrameCount() - start, steps + 1) << steps;
+  }
+}
+
 TEST_F(FrameStep, QuitKeyTaskThrowsTheOrderlyQuit) {
   AddACTToLayer(0, MakeACT(QuitKeyAct, 0));
   person.HoldsKey(plat::kDikF12, 3);

@@ -8,6 +8,7 @@
 #include "platform/backend.h"
 #include "platform/call_log.h"
 #include "platform/cpu.h"
+#include "platform/files.h"
 #include "platform/headless/headless.h"
 
 namespace support {
@@ -31,6 +32,7 @@ void EngineTest::TearDown() {
   plat::headless::SetUnexpectedHandler(nullptr);
   plat::headless::SetFrameHook(nullptr);
   plat::ClearCpuFeatureOverride();
+  plat::SetDiskSpaceLimit(std::nullopt);  // the real disk again for the next test
   std::error_code ignored;
   std::filesystem::remove_all(program_folder_, ignored);
 }

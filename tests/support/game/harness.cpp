@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "base/act.h"
 #include "base/command_line.h"
+#include "base/exception.h"
 #include "base/settings.h"
 #include "display/display_device.h"
 #include "draw/screen_objects.h"
@@ -27,6 +29,7 @@
 #include "platform/profile.h"
 #include "platform/sjis.h"
 #include "platform/window.h"
+#include "script/interpreter.h"
 #include "script/variables.h"
 #include "shell/app_state.h"
 #include "shell/frame_step.h"
@@ -71,6 +74,7 @@ void ResetGameState() {
   g_font_names.clear();
   SkipMode = AutoMode = MessageShown = 0;
   StartPage = -1;
+  CurrentPage = 0;
   BacklogList.clear();
   SeenEventPictures.clear();
   SettingsChanged = 0;
@@ -117,6 +121,22 @@ void RunCommands(const std::string& script) {
   GameScriptStateGroup group;
   group.Compile(script, "commands.txt");
   for (ScriptState* node = group.first_state(); node;) node = node->Execute();
+}
+
+int ChildCount(NodeContainer* container) {
+  int n = 0;
+  for (Node* child = container->FirstChild(); child; child = child->NextSibling()) ++n;
+  return n;
+}
+
+int FreeTaskCount() {
+  std::vector<ACT*> made;
+  try {
+    for (;;) made.push_back(MakeACT(nullptr, 0));
+  } catch (const ExceptionHandle&) {
+  }
+  for (ACT* task : made) FreeACT(task);
+  return int(made.size());
 }
 
 GameFolder::GameFolder() {

@@ -13,6 +13,8 @@
 #include "support/harness.h"
 #include "support/png_io.h"
 
+class NodeContainer;
+
 namespace support {
 
 // The SYSTEM picture of the harness: transparent, with every part the game cuts from it
@@ -79,6 +81,11 @@ class GameFolder {
 // Runs the nodes of a script one after another as the interpreter would, on the screen that is
 // up (a GameScreen in the test body), without the interpreter's mapping of errors and requests.
 void RunCommands(const std::string& script);
+
+// What a screen or a wait leaves behind: the children of a node, and how many frame tasks the
+// pool can still make.
+int ChildCount(NodeContainer* container);
+int FreeTaskCount();
 
 class GameTest : public EngineTest {
  protected:
