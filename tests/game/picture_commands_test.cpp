@@ -392,10 +392,11 @@ TEST_F(PictureCommandsTest, TheEndingCurtainFallsIn52FramesThenTheRunReturnsToTh
       FillScene(kWhite);
       g_message_window->Show();
       MessageShown = 1;
-      std::vector<uint32_t> seen;
+      std::vector<uint32_t> seen, over_the_window;
       uint64_t ending_starts = 0;
       OnFrame([&](uint64_t frame) {
         seen.push_back(Client().pixels[300 * 800 + 400]);
+        over_the_window.push_back(Client().pixels[500 * 800 + 400]);
         if (!ending_starts && ScreenShown()) ending_starts = frame;
       });
       const uint64_t start = Frame();
@@ -421,6 +422,9 @@ TEST_F(PictureCommandsTest, TheEndingCurtainFallsIn52FramesThenTheRunReturnsToTh
       EXPECT_EQ(seen[1], kWhite);
       EXPECT_EQ(seen[52], kBlack);
       EXPECT_EQ(seen[53], kBlack);
+      // The curtain falls over the message window too.
+      EXPECT_NE(over_the_window[1], kBlack);
+      EXPECT_EQ(over_the_window[52], kBlack);
       EXPECT_FALSE(g_message_window->visible());
       EXPECT_EQ(MessageShown, 0);
       EXPECT_EQ(support::ChildCount(ScreenLayers[23]), 1) << "the curtain is gone";
