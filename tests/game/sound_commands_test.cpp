@@ -112,6 +112,8 @@ TEST_F(SoundCommandsTest, TheSameMusicGoesOnAndAnotherRestarts) {
     RunCommands(".WAV BGM01\n");
     EXPECT_THAT(SoundLog(), IsEmpty());
     EXPECT_EQ(GetSoundChannelState(0), 1);
+    PlayMusic(0, "bgm01", 1);  // as a save file may name it: the case does not count
+    EXPECT_THAT(SoundLog(), IsEmpty());
     RunCommands(".WAV BGM02\n");
     EXPECT_THAT(SoundLog(), ElementsAre("stop 0", Play("bgm/BGM02.ogg", 0, 1, -1327)));
     EXPECT_EQ(SoundRecord[0], "BGM02");
