@@ -272,6 +272,18 @@ TEST_F(SaveFiles, AnOldestQuickSaveThatCannotGoStopsTheRing) {
   EXPECT_EQ(QuickSave(), 0);
   for (int number = 91; number <= 98; ++number) EXPECT_EQ(TextAt(Read(Slot(number)), 0), std::to_string(number));
   EXPECT_EQ(U32At(Read("save/quick.dat"), 56), 77u);  // the new save is kept
+
+  // With a gap in the ring the others could move on, yet none does.
+  ASSERT_TRUE(plat::RemoveFile(Slot(95)));
+  CurrentPage = 78;
+  EXPECT_EQ(QuickSave(), 0);
+  for (int number = 91; number <= 98; ++number) {
+    if (number == 95)
+      EXPECT_FALSE(plat::PathExists(Slot(number)));
+    else
+      EXPECT_EQ(TextAt(Read(Slot(number)), 0), std::to_string(number));
+  }
+  EXPECT_EQ(U32At(Read("save/quick.dat"), 56), 78u);
 }
 
 TEST_F(SaveFiles, FailedWritesLeaveTheOldFileByteForByte) {
