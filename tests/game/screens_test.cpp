@@ -144,6 +144,7 @@ struct BrandCase {
   const char* what;
   std::vector<uint64_t> clicks;  // frames counted from the screen's start
   std::vector<int> expected;
+  int button = 0;  // of the clicks: 0 left, 1 right
 };
 
 void PrintTo(const BrandCase& c, std::ostream* os) { *os << c.what; }
@@ -155,6 +156,8 @@ const BrandCase kBrandCases[] = {
     {"ClickInTheFadeIn", {10}, Join({Ramp(0, 36, 4), Hold(255, 1 + 250), Ramp(255, 0, 4)})},
     {"SecondClickEndsTheWait", {10, 111}, Join({Ramp(0, 36, 4), Hold(255, 1 + 100), Ramp(255, 0, 4)})},
     {"ClickInTheFadeOut", {65 + 250 + 10}, Join({Ramp(0, 255, 4), Hold(255, 250), Ramp(255, 219, 4)})},
+    // Only the left button cuts a fade.
+    {"RightClickInTheFadeIn", {10}, Join({Ramp(0, 255, 4), Hold(255, 250), Ramp(255, 0, 4)}), 1},
 };
 
 class BrandScreenTest : public ScreensTest, public ::testing::WithParamInterface<BrandCase> {};
@@ -165,7 +168,7 @@ TEST_P(BrandScreenTest, FadesAndClicksCutItsSteps) {
   int code = RunInGame([&] {
     plat::headless::SetFrameStep(20);
     uint64_t start = Frame();
-    for (uint64_t click : c.clicks) person.Clicks(0, start + click);
+    for (uint64_t click : c.clicks) person.Clicks(c.button, start + click);
     plat::headless::AtFrame(start + 100, [&] { during_wait = Client().pixels[300 * 800 + 400]; });
     RecordFrames();
     BrandScreen();
