@@ -169,7 +169,7 @@ uint32_t FramePixel(GameMessageWindow* window) {
 
 TEST_F(SystemDialogTest, DefaultGivesTheGamesOwnColorAndTheMessageWindowTakesIt) {
   std::vector<int32_t> trackbars;
-  uint32_t preview = 0, unchanged = 0, tinted = 0, opacity = 0;
+  uint32_t preview = 0, unchanged = 0, tinted = 0, opacity = 0, alpha_only = 0;
   std::vector<uint8_t> color;
   int code = RunInGame([&] {
     ScopedObject<GameMessageWindow> window(new GameMessageWindow(800, 200, 24, 40, 44, 16));
@@ -186,8 +186,14 @@ TEST_F(SystemDialogTest, DefaultGivesTheGamesOwnColorAndTheMessageWindowTakesIt)
     });
     tinted = FramePixel(window.get());
     opacity = window->frame->draw_params().opacity;
-    g_message_window = nullptr;
     color = Color(g_game_settings);
+    // A change of the opacity alone reaches the window too.
+    Open([](plat::Dialog* d) {
+      plat::ScrollTrackbar(d, res::kSystemAlphaTrackbar, plat::kTbLineDown);
+      Ok(d);
+    });
+    alpha_only = window->frame->draw_params().opacity;
+    g_message_window = nullptr;
   });
   EXPECT_EQ(code, 0);
   EXPECT_EQ(trackbars, (std::vector<int32_t>{223, 223, 15, 95}));
@@ -196,6 +202,7 @@ TEST_F(SystemDialogTest, DefaultGivesTheGamesOwnColorAndTheMessageWindowTakesIt)
   EXPECT_EQ(unchanged, 0xFF123456u);
   EXPECT_EQ(tinted, 0xFF2020F0u);
   EXPECT_EQ(opacity, 160u);
+  EXPECT_EQ(alpha_only, 159u);
 }
 
 struct ChangeCase {
