@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "base/settings.h"
+#include "game/sound_commands.h"
 #include "sound/sound_device.h"
 #include "sound/volume.h"
 
@@ -52,17 +53,17 @@ int32_t EffectLevel(int32_t volume) { return volume * 255 / 100 / 10; }
 int32_t MasterLevel(int32_t volume) { return volume * 255 / 100; }
 
 void ApplyBgmEnable(int32_t on) {
-  SetSoundChannelVolume(0, VolumeToAttenuation(on ? MusicLevel(g_game_settings.BgmVolume) : 0));
+  SetSoundChannelVolume(kMusicChannel, VolumeToAttenuation(on ? MusicLevel(g_game_settings.BgmVolume) : 0));
 }
 
 void ApplyVoiceEnable(int32_t on) {
-  SetSoundChannelVolume(3, VolumeToAttenuation(on ? VoiceLevel(g_game_settings.VoiceVolume) : 0));
+  SetSoundChannelVolume(kVoiceChannel, VolumeToAttenuation(on ? VoiceLevel(g_game_settings.VoiceVolume) : 0));
 }
 
 void ApplySeEnable(int32_t on) {
   const int32_t attenuation = VolumeToAttenuation(on ? EffectLevel(g_game_settings.SeVolume) : 0);
-  SetSoundChannelVolume(1, attenuation);
-  SetSoundChannelVolume(2, attenuation);
+  SetSoundChannelVolume(kEffectChannel1, attenuation);
+  SetSoundChannelVolume(kEffectChannel2, attenuation);
 }
 
 void ApplyMasterVolume() { SetMasterVolume(VolumeToAttenuation(MasterLevel(g_game_settings.MainVolume))); }

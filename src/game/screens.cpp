@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr int32_t kMusicChannel = 0;
 constexpr int32_t kMusicFadeSteps = 40;
 constexpr uint32_t kMusicFadeStepMs = 100;
 

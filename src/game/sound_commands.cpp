@@ -26,12 +26,15 @@ std::string SoundRecord[4];
 
 namespace {
 
-constexpr int32_t kMusicChannel = 0;
-constexpr int32_t kVoiceChannel = 3;
 constexpr int32_t kNormalPitch = 0x1000;
 
 bool SameName(const std::string& a, std::string_view b) {
   return a.size() == b.size() && strncasecmp(a.data(), b.data(), b.size()) == 0;
+}
+
+// The scene record of effect channel 1 or 2.
+SceneRecord& EffectRecord(int32_t channel) {
+  return g_scene_records[channel == kEffectChannel1 ? kEffect1Record : kEffect2Record];
 }
 
 const char* Arg(const ScriptState* node) {
@@ -85,8 +88,8 @@ void RestoreSavedScene() {
   CheckRestoredSceneRecords();
   const SceneRecord& music = g_scene_records[kMusicRecord];
   if (music.mode != 0) PlayMusic(kMusicChannel, music.name, 1);
-  for (int32_t channel : {1, 2}) {
-    const SceneRecord& effect = g_scene_records[channel == 1 ? kEffect1Record : kEffect2Record];
+  for (int32_t channel : {kEffectChannel1, kEffectChannel2}) {
+    const SceneRecord& effect = EffectRecord(channel);
     if (effect.mode == 2) PlaySE(channel, effect.name, 1);
   }
   const SceneRecord& picture = g_scene_records[kPictureRecord];
@@ -147,17 +150,17 @@ ScriptState* ExecuteSoundCommand(ScriptState* node) {
     case kNodeS1b:
     case kNodeS2a:
     case kNodeS2b: {
-      const int32_t channel = (node->type == kNodeS1a || node->type == kNodeS1b) ? 1 : 2;
+      const int32_t channel = (node->type == kNodeS1a || node->type == kNodeS1b) ? kEffectChannel1 : kEffectChannel2;
       const int32_t loop = (node->type == kNodeS1b || node->type == kNodeS2b) ? 1 : 0;
-      SetSceneRecord(g_scene_records[channel == 1 ? kEffect1Record : kEffect2Record], uint8_t(1 + loop), name);
+      SetSceneRecord(EffectRecord(channel), uint8_t(1 + loop), name);
       PlaySE(channel, name, loop);
       break;
     }
     case kNodeS1m:
     case kNodeS2m: {
-      const int32_t channel = node->type == kNodeS1m ? 1 : 2;
+      const int32_t channel = node->type == kNodeS1m ? kEffectChannel1 : kEffectChannel2;
       StopSoundChannel(channel);
-      g_scene_records[channel == 1 ? kEffect1Record : kEffect2Record].mode = 0;
+      EffectRecord(channel).mode = 0;
       break;
     }
     default: break;

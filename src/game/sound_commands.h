@@ -9,6 +9,9 @@
 class ScriptState;
 class Source;
 
+// The four sound channels.
+constexpr int32_t kMusicChannel = 0, kEffectChannel1 = 1, kEffectChannel2 = 2, kVoiceChannel = 3;
+
 // The name last started on each channel by PlayMusic (only music and voice are written).
 extern std::string SoundRecord[4];
 

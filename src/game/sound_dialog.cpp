@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int32_t kMusicChannel = 0, kEffectChannel1 = 1, kEffectChannel2 = 2, kVoiceChannel = 3;
 constexpr int32_t kLoudest = 100;
 constexpr int32_t kLinePage = 10;
 
