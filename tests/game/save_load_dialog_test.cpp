@@ -240,6 +240,11 @@ TEST_F(SaveLoadDialogTest, DeletingTheLastSavedSlotLeavesItsMarkOnTheEmptyRow) {
   });
   EXPECT_EQ(SaveLoadDialog(1), -1);
   EXPECT_EQ(g_global_save.last_saved_slot, 2);
+  std::vector<std::string> boxes;
+  for (const std::string& line : plat::TakeCallLog())
+    if (line.starts_with("msgbox")) boxes.push_back(line);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0], "msgbox: YesNo '削除' '3番のデータを削除してもよろしいですか？' -> No");
 }
 
 TEST_F(SaveLoadDialogTest, ALastSavedSlotOutsideTheRowsMarksAndSelectsNothing) {
