@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "archive/source.h"
@@ -197,10 +196,8 @@ void ReadGlobalSave(GameScriptStateGroup& host) {
   std::vector<std::string> sfs_names, seen_pictures;
   ReadGlobalSaveFile(bytes, g_global_save, sfs_names, seen_pictures);
   for (const std::string& name : sfs_names) host.AddSfsName(name);
-  std::unordered_set<std::string> seen;
-  for (const std::string& code : SeenEventPictures) seen.insert(NameKey(code));
-  for (std::string& code : seen_pictures)
-    if (seen.insert(NameKey(code)).second) SeenEventPictures.push_back(std::move(code));
+  // The run starts with none seen, and the file's codes come each once.
+  SeenEventPictures = std::move(seen_pictures);
 }
 
 void WriteGlobalSave(GameScriptStateGroup& host) {
