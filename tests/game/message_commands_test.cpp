@@ -389,6 +389,32 @@ TEST_F(MessageCommandsTest, KeySkipHoldsEachPageFor100ms) {
   for (size_t i = 2; i < line_times.size(); ++i) EXPECT_EQ(line_times[i] - line_times[i - 1], 130u) << i;
 }
 
+TEST_F(MessageCommandsTest, ButtonSkipHoldsEachPageFor100ms) {
+  std::vector<uint32_t> line_times;  // when each line was first seen
+  std::string last_seen;
+  bool clicked = false;
+  Play(
+      U8(u8"あ\n\nい\n\nう\n\nえ\n\n"),
+      [&](int wait) {
+        if (Newest() != last_seen) {
+          last_seen = Newest();
+          line_times.push_back(plat::NowMs());
+        }
+        if (wait == 1 && InClickWait() && !clicked) {
+          clicked = true;
+          ClickButton(kSkipButton);
+        }
+      },
+      [] {
+        g_game_settings.TextSkip1 = 0;
+        plat::headless::SetFrameStep(10);
+      });
+  ASSERT_EQ(line_times.size(), 4u);
+  // From the second line on: its frame after the clear, the page break's 100 ms that a press
+  // would end, and the frame after the page is cleared.
+  for (size_t i = 2; i < line_times.size(); ++i) EXPECT_EQ(line_times[i] - line_times[i - 1], 120u) << i;
+}
+
 TEST_F(MessageCommandsTest, SkippingDrawsEachLineAtOnceUntilAClickWithinItsWaitEndsIt) {
   const std::vector<std::string> lines = {SJIS(u8"あいうえお"), SJIS(u8"かきくけこ"), SJIS(u8"さしすせそ"),
                                           SJIS(u8"たちつてと")};
@@ -582,10 +608,41 @@ TEST_F(MessageCommandsTest, AutoModeWaitsForTheVoiceThenTwiceTheSkipTime) {
   }
 }
 
+TEST_F(MessageCommandsTest, ALeftClickWhileAutoModeWaitsForTheVoiceEndsItAndThePageWaits) {
+  game.Sound("voice/V1", 3.0);
+  bool started = false;
+  uint64_t click_at = 0;
+  std::vector<std::string> waited_on;
+  int32_t mode_in_wait = -1;
+  bool voice_in_wait = false;
+  Play(U8(u8".VOI V1\nあ\n\nい\n\n"), [&](int wait) {
+    StreamTick();
+    if (!started) {
+      started = true;
+      AutoMode = 1;  // as the auto button leaves it
+    }
+    // Well inside the voice's three seconds, the page break waits for it to end.
+    if (!click_at && MessageShown && IsSoundChannelPlaying(3)) click_at = Frame() + 20;
+    if (Frame() == click_at) person.Clicks(0);
+    if (!InClickWait() || wait <= int(waited_on.size())) return;
+    waited_on.push_back(Newest());
+    if (wait == 1) {
+      mode_in_wait = AutoMode;
+      voice_in_wait = IsSoundChannelPlaying(3) != 0;
+    }
+    person.Clicks(0, Frame() + 2);
+  });
+  EXPECT_NE(click_at, 0u);
+  EXPECT_EQ(waited_on, (std::vector<std::string>{SJIS(u8"あ"), SJIS(u8"い")}));
+  EXPECT_EQ(mode_in_wait, 0);
+  EXPECT_TRUE(voice_in_wait);  // the click ended the wait for it
+}
+
 TEST_F(MessageCommandsTest, RightClickOrEscapeHidesTheWindowUntilTheNextPress) {
   for (bool escape : {false, true}) {
     int step = 0;
-    bool hidden = false;
+    uint64_t hidden_at = 0, shown_at = 0;
+    bool waits_after_show = false;
     int32_t x_after_show = 0;
     Play(U8(u8".PST X = 0\nあ\n\n.PST X = 1\n"), [&](int wait) {
       if (wait != 1) return;
@@ -599,22 +656,31 @@ TEST_F(MessageCommandsTest, RightClickOrEscapeHidesTheWindowUntilTheNextPress) {
           break;
         case 1:
           if (!g_message_window->visible()) {
-            hidden = true;
-            person.Clicks(0, Frame() + 3);  // only shows the window again
+            hidden_at = Frame();
+            person.Clicks(0, Frame() + 20);  // only shows the window again
             ++step;
           }
           break;
         case 2:
           if (g_message_window->visible()) {
+            shown_at = Frame();
+            ++step;
+          }
+          break;
+        case 3:
+          if (Frame() == shown_at + 10) {
             x_after_show = VariableValue("X", -1);
-            person.Clicks(0, Frame() + 3);
+            waits_after_show = InClickWait();
+            person.Clicks(0);
             ++step;
           }
           break;
       }
     });
-    EXPECT_TRUE(hidden) << escape;
-    EXPECT_EQ(step, 3) << escape;
+    EXPECT_NE(hidden_at, 0u) << escape;
+    EXPECT_GE(shown_at, hidden_at + 20) << escape;  // hidden until the press
+    EXPECT_EQ(step, 4) << escape;
+    EXPECT_TRUE(waits_after_show) << escape;
     EXPECT_EQ(x_after_show, 0) << escape;
     EXPECT_EQ(VariableValue("X", -1), 1) << escape;
   }
