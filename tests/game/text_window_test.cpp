@@ -127,6 +127,17 @@ TEST_F(TextWindowTest, ACharacterMarksOnlyItsCellDirty) {
   });
 }
 
+TEST_F(TextWindowTest, ClearFillsTheWholeCanvasAndMarksItDirtyWithoutMovingThePen) {
+  WithWindow([](TextWindow& w) {
+    w.SetCursor(16, 8);
+    w.Clear(0x80FF0000);
+    EXPECT_EQ(w.invalid(), (Rect{0, 0, 64, 32}));
+    EXPECT_EQ(w.GetCursor(), (Point{16, 8}));
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 64; ++x) ASSERT_EQ(reinterpret_cast<const uint32_t*>(w.view().Row(y))[x], 0x80FF0000u);
+  });
+}
+
 TEST_F(TextWindowTest, CharactersWaitOnlyWithADelayAndWaitingOn) {
   struct Case {
     const char* what;
