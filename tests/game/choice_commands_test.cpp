@@ -309,6 +309,40 @@ TEST_F(ChoiceGameTest, TheHoveredChoiceIsRedAndOnlyAClickOnAChoicePicksIt) {
   EXPECT_EQ(Variable("PICKED"), 1);
 }
 
+TEST_F(ChoiceGameTest, AChoiceLitAndPutBackLooksAsItDidAtFirst) {
+  game.Script("_start.txt", ChoiceScript({"はい", "いいえ"}));
+  ArgbImage first;
+  auto same_as_first = [&](const ArgbImage& client) {
+    const Rect area = ChoiceTextArea(6, 1);
+    for (int y = area.top; y < area.bottom; ++y)
+      for (int x = area.left; x < area.right; ++x)
+        if (Pixel(client, x, y) != Pixel(first, x, y)) return false;
+    return true;
+  };
+  When("the panel is shown", PanelShown, [&](const ArgbImage&) {});
+  After(3, "keep the first picture", [&](const ArgbImage& client) {
+    first = client;
+    person.MovesCursor(400, 212);
+  });
+  for (int round = 0; round < 3; ++round) {
+    When(
+        "choice 1 turns red", [&](const ArgbImage& c) { return Count(c, ChoiceTextArea(6, 1), IsRedText) > 0; },
+        [&](const ArgbImage&) { person.MovesCursor(20, 20); });
+    When(
+        "choice 1 turns white", [&](const ArgbImage& c) { return Count(c, ChoiceTextArea(6, 1), IsRedText) == 0; },
+        [&](const ArgbImage& client) {
+          EXPECT_TRUE(same_as_first(client)) << "round " << round;
+          person.MovesCursor(400, 212);
+        });
+  }
+  When(
+      "choice 1 is red again", [&](const ArgbImage& c) { return Count(c, ChoiceTextArea(6, 1), IsRedText) > 0; },
+      [&](const ArgbImage&) { person.Clicks(0); });
+  EXPECT_EQ(Play(), 0);
+  EXPECT_FALSE(error) << error->message;
+  EXPECT_EQ(Variable("PICKED"), 2);
+}
+
 TEST_F(ChoiceGameTest, AShortChoiceIsPickedOverTheBandALongOneOverItsText) {
   const std::string long_text = "あいうえおかきくけこさしすせそたちつてと";  // 40 bytes: (80, 190)-(720, 230)
   game.Script("_start.txt", ChoiceScript({"はい", long_text}));
@@ -446,6 +480,41 @@ TEST_F(ChoiceGameTest, UnderTextSkip2AChoiceEndsSkipAndAutoModeAndDimsTheirButto
     EXPECT_FALSE(error) << error->message;
     EXPECT_EQ(Variable("PICKED"), 1);
   }
+}
+
+TEST_F(ChoiceGameTest, UnderTextSkip2AChoiceEndsSkipModeBeforeAutoMode) {
+  WriteSettings("TextSkip1=0\r\nTextSkip2=1\r\n");
+  game.Script("_start.txt", "一行目\n\n.SEL L1 はい\n\n.LAB L1\n.PST PICKED = 1\n二行目\n\n");
+  When("the first page waits", PageIconShown, [&](const ArgbImage&) {
+    AutoMode = 1;  // as the auto button left it on an earlier page
+    person.MovesCursor(770, 476);
+  });
+  After(6, "the skip button is clicked", [&](const ArgbImage&) { person.Clicks(0); });
+  When("the panel is shown", PanelShown, [&](const ArgbImage&) {
+    EXPECT_EQ(SkipMode, 0);
+    EXPECT_EQ(AutoMode, 1);
+    EXPECT_EQ(g_message_window->buttons[kSkipButton]->draw_params().opacity, 128u);
+    person.MovesCursor(400, 170);
+  });
+  bool picked = false;
+  When(
+      "the choice is red", [&](const ArgbImage& c) { return Count(c, ChoiceTextArea(4, 0), IsRedText) > 0; },
+      [&](const ArgbImage&) {
+        picked = true;
+        person.Clicks(0);
+      });
+  // Auto mode goes on: the next page passes by itself.
+  int frames_after_pick = 0;
+  EachFrame([&](const ArgbImage&) {
+    if (picked && ++frames_after_pick > 300) {
+      ADD_FAILURE() << "the next page waited";
+      picked = false;
+      person.Clicks(0);
+    }
+  });
+  EXPECT_EQ(Play(), 0);
+  EXPECT_FALSE(error) << error->message;
+  EXPECT_EQ(Variable("PICKED"), 1);
 }
 
 // How often the bytes of name stand in the system save file.
@@ -778,6 +847,47 @@ TEST_F(TurnScreenTest, TheTurnScreenHidesTheMessageWindowAndItsLineNeedsNoClick)
   EXPECT_EQ(Play(), 0);
   EXPECT_FALSE(error) << error->message;
   EXPECT_EQ(Variable("PICKED"), 1);
+}
+
+TEST_F(TurnScreenTest, TheSceneIsShownAgainForThePicturesAfterIt) {
+  constexpr uint32_t kScene = 0xFF204060;
+  game.Picture("EV10000", support::SolidPicture(800, 600, kScene));
+  game.Script("_start.txt", ".SSL A\n\n.LAB R1\n.GRP EV10000\nあ\n\n");
+  When("the card is shown", TurnCardFull, [&](const ArgbImage&) { person.Clicks(0); });
+  When("the selection screen is shown", SelectionShown,
+       [&](const ArgbImage&) { person.MovesCursor(kButtonPictures[0].center_x, kButtonCenterY); });
+  After(6, "pick A", [&](const ArgbImage&) { person.Clicks(0); });
+  When(
+      "the branch's picture and line wait",
+      [](const ArgbImage& client) { return PageIconShown(client) && Pixel(client, 10, 10) == kScene; },
+      [&](const ArgbImage&) { person.Clicks(0); });
+  EXPECT_EQ(Play(), 0);
+  EXPECT_FALSE(error) << error->message;
+}
+
+TEST_F(TurnScreenTest, APressEndsTheWaitAfterTheCardHasFaded) {
+  game.Script("_start.txt", TurnScript(""));
+  bool full = false;
+  uint64_t black_at = 0, selection_at = 0;
+  EachFrame([&](const ArgbImage& client) {
+    if (!full) {
+      full = TurnCardFull(client);
+      if (full) person.Clicks(0);  // ends the 2000 ms
+      return;
+    }
+    if (!black_at && Channel(Pixel(client, 10, 10), 0) == 0) {
+      black_at = Frame();
+      person.Clicks(0, Frame() + 3);  // inside the 500 ms
+    }
+    if (black_at && !selection_at && SelectionShown(client)) selection_at = Frame();
+  });
+  When("the selection screen is shown", SelectionShown,
+       [&](const ArgbImage&) { person.MovesCursor(kButtonPictures[0].center_x, kButtonCenterY); });
+  After(6, "pick A", [&](const ArgbImage&) { person.Clicks(0); });
+  EXPECT_EQ(Play(), 0);
+  ASSERT_NE(black_at, 0u);
+  ASSERT_NE(selection_at, 0u);
+  EXPECT_LE(selection_at - black_at, 3u + 3);
 }
 
 TEST_F(TurnScreenTest, ARequestDuringTheCardOrTheSelectionLeavesNothingBehind) {
