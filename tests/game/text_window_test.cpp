@@ -167,18 +167,24 @@ TEST_F(TextWindowTest, CharactersWaitOnlyWithADelayAndWaitingOn) {
   }
 }
 
-TEST_F(TextWindowTest, AClickEndsEveryLaterWaitOfTheLineInThatFrame) {
-  WithWindow([&](TextWindow& w) {
-    const uint64_t start = Frame();
-    person.Clicks(0, start + 6);  // during the second character's 40 ms
-    std::vector<TextCell> cells = Cells("abcdefghij");
-    w.Begin(0xFFFFFFFF, 40, cells.data(), RecordHook, 7);
-    EXPECT_EQ(Frame(), start + 6);
-    std::vector<uint64_t> expected = {start, start + 4};
-    expected.resize(10, start + 6);  // the hook still runs before each remaining character
-    EXPECT_EQ(g_hook_frames, expected);
-    EXPECT_EQ(w.GetCursor(), (Point{16, 16}));  // ten half-width characters wrapped once at 64
-  });
+TEST_F(TextWindowTest, AClickOrAHeldSkipKeyEndsEveryLaterWaitOfTheLineInThatFrame) {
+  for (bool skip_key : {false, true}) {
+    WithWindow([&](TextWindow& w) {
+      const uint64_t start = Frame();
+      // During the second character's 40 ms.
+      if (skip_key)
+        person.HoldsKey(plat::kDikLShift, start + 6);
+      else
+        person.Clicks(0, start + 6);
+      std::vector<TextCell> cells = Cells("abcdefghij");
+      w.Begin(0xFFFFFFFF, 40, cells.data(), RecordHook, 7);
+      EXPECT_EQ(Frame(), start + 6) << skip_key;
+      std::vector<uint64_t> expected = {start, start + 4};
+      expected.resize(10, start + 6);  // the hook still runs before each remaining character
+      EXPECT_EQ(g_hook_frames, expected) << skip_key;
+      EXPECT_EQ(w.GetCursor(), (Point{16, 16})) << skip_key;  // ten half-width characters wrapped once at 64
+    });
+  }
 }
 
 TEST_F(TextWindowTest, SetFontSelectsTheNewFontAtOnce) {
