@@ -293,6 +293,37 @@ TEST_F(MessageCommandsTest, AHeldSkipKeySkipsUntilItIsReleased) {
   EXPECT_EQ(mode_in_second_wait, 0);
 }
 
+TEST_F(MessageCommandsTest, ASkipKeyHeldDuringButtonSkipTurnsItIntoKeySkip) {
+  std::vector<std::string> waited_on;
+  bool held = false, key_skip = false;
+  Play(
+      U8(u8"あ\n\nい\n\nう\n\nえ\n\nお\n\n"),
+      [&](int wait) {
+        if (!held && SkipMode == 1 && Newest() == SJIS(u8"い")) {
+          held = true;
+          person.HoldsKey(plat::kDikLShift);
+        }
+        if (!key_skip && SkipMode == 2) {
+          key_skip = true;
+          person.ReleasesKey(plat::kDikLShift);
+        }
+        if (!InClickWait() || wait <= int(waited_on.size())) return;
+        waited_on.push_back(Newest());
+        if (wait == 1) {
+          ClickButton(kSkipButton);
+        } else if (key_skip) {
+          person.MovesCursor(100, 100);  // off the buttons
+          person.Clicks(0, Frame() + 2);
+        }
+      },
+      [] { g_game_settings.TextSkip1 = 0; });
+  EXPECT_TRUE(key_skip);
+  // The key ended button skip at the page it was held over, whose wait it then ended at once
+  // with key skip; key skip ended at the next page, which waited, like the ones after it.
+  EXPECT_EQ(waited_on,
+            (std::vector<std::string>{SJIS(u8"あ"), SJIS(u8"い"), SJIS(u8"う"), SJIS(u8"え"), SJIS(u8"お")}));
+}
+
 TEST_F(MessageCommandsTest, EachPageBreakMarksThePageJustShownAsRead) {
   Play(U8(u8"あ\n\nい\n\n.PST X = 1\n"), [&](int wait) {
     if (InClickWait() && wait >= 1) person.Clicks(0, Frame() + 2);
