@@ -387,6 +387,9 @@ TEST_F(MessageCommandsTest, ThePageIconStandsBelowTheButtons) {
     auto at = [&](int x, int y) { return client.pixels[size_t(y) * 800 + size_t(x)]; };
     if (at(760, 570) != colors::kPageIcon) return;
     checked = true;
+    auto* icon = dynamic_cast<ImageObject*>(g_message_window->LastChild());
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->draw_params().flags, uint32_t(kDrawPerPixelWeight));
     EXPECT_EQ(at(752, 560), colors::kPageIcon);
     EXPECT_EQ(at(775, 583), colors::kPageIcon);
     EXPECT_NE(at(751, 560), colors::kPageIcon);
@@ -396,6 +399,50 @@ TEST_F(MessageCommandsTest, ThePageIconStandsBelowTheButtons) {
     person.Clicks(0);
   });
   EXPECT_TRUE(checked);
+}
+
+TEST_F(MessageCommandsTest, APendingPictureIsShownBeforeTheLine) {
+  constexpr uint32_t kScene = 0xFF204060;
+  game.Picture("EV10000", support::SolidPicture(800, 600, kScene));
+  bool checked = false;
+  Play(U8(u8".GRP EV10000\nあ\n\n"), [&](int wait) {
+    if (wait != 1 || checked) return;
+    checked = true;
+    EXPECT_EQ(Client().pixels[10 * 800 + 10], kScene);
+    person.Clicks(0);
+  });
+  EXPECT_TRUE(checked);
+}
+
+TEST_F(MessageCommandsTest, TheBacklogButtonHidesTheWindowUntilTheBacklogCloses) {
+  int step = 0;
+  bool waits_after = false;
+  Play(U8(u8"あ\n\n.PST X = 1\n"), [&](int wait) {
+    if (wait != 1) return;
+    switch (step) {
+      case 0:
+        ClickButton(kBacklogButton);
+        ++step;
+        break;
+      case 1:
+        if (!g_message_window->visible()) {
+          person.Clicks(1, Frame() + 5);  // closes the backlog
+          ++step;
+        }
+        break;
+      case 2:
+        if (g_message_window->visible()) {
+          waits_after = InClickWait() && VariableValue("X", -1) == -1;
+          person.MovesCursor(100, 100);  // off the buttons
+          person.Clicks(0, Frame() + 2);
+          ++step;
+        }
+        break;
+    }
+  });
+  EXPECT_EQ(step, 3);
+  EXPECT_TRUE(waits_after);
+  EXPECT_EQ(VariableValue("X", -1), 1);
 }
 
 TEST_F(MessageCommandsTest, KeySkipHoldsEachPageFor100ms) {
