@@ -139,6 +139,42 @@ TEST_F(MessageCommandsTest, APageBreakAfterNoMessageDoesNotWait) {
   EXPECT_EQ(CurrentPage, 2);
 }
 
+TEST_F(MessageCommandsTest, APageBreakRightAfterAWaitedOneDoesNotWait) {
+  std::vector<std::string> waited_on;
+  EXPECT_EQ(Play(U8(u8"あ\n\n.PST A = 1\n\nい\n\n"),
+                 [&](int wait) {
+                   if (!InClickWait() || wait <= int(waited_on.size())) return;
+                   waited_on.push_back(Newest());
+                   person.Clicks(0, Frame() + 2);
+                 }),
+            0);
+  EXPECT_EQ(waited_on, (std::vector<std::string>{SJIS(u8"あ"), SJIS(u8"い")}));
+  EXPECT_EQ(VariableValue("A", -1), 1);
+}
+
+TEST_F(MessageCommandsTest, EnterAdvancesThePageLikeAClick) {
+  std::vector<std::string> waited_on;
+  EXPECT_EQ(Play(U8(u8"あ\n\nい\n\n.PST X = 1\n"),
+                 [&](int wait) {
+                   if (!InClickWait() || wait <= int(waited_on.size())) return;
+                   waited_on.push_back(Newest());
+                   person.PressesKey(plat::kDikReturn, Frame() + 2);
+                 }),
+            0);
+  EXPECT_EQ(waited_on, (std::vector<std::string>{SJIS(u8"あ"), SJIS(u8"い")}));
+  EXPECT_EQ(VariableValue("X", -1), 1);
+}
+
+TEST_F(MessageCommandsTest, OnlyAVoiceAboveALineRunsWithIt) {
+  // A command above a line other than a voice runs once, in its turn.
+  EXPECT_EQ(Play(U8(u8".PST N = 0\n\n.PST N + 1\nあ\n\n"),
+                 [&](int wait) {
+                   if (wait == 1 && InClickWait()) person.Clicks(0, Frame() + 2);
+                 }),
+            0);
+  EXPECT_EQ(VariableValue("N", -1), 1);
+}
+
 TEST_F(MessageCommandsTest, AVoiceJustAboveAMessageLineStartsOnceTheWindowIsOpen) {
   game.Sound("voice/V1", 2.0);
   bool before_window = false, with_window = false;
