@@ -17,6 +17,7 @@
 #include "game/picture_commands.h"
 #include "game/presets.h"
 #include "game/save_files.h"
+#include "game/sound_commands.h"
 #include "game/text_cells.h"
 #include "game/text_window.h"
 #include "platform/menu.h"
@@ -33,7 +34,6 @@
 
 namespace {
 
-constexpr int32_t kVoiceChannel = 3;
 constexpr size_t kMessageBytes = 1024;
 constexpr uint8_t kNotAMessage = 0xFF;  // a node type no command has
 constexpr uint32_t kSkipKeys = kInputSkip1 | kInputSkip2;
