@@ -13,6 +13,16 @@ namespace plat {
 namespace {
 
 constexpr int kFracBits = 16;
+constexpr uint64_t kWholeFrame = uint64_t(1) << kFracBits;
+constexpr uint64_t kFracMask = kWholeFrame - 1;
+
+// A mixed value (-1..1 is full scale) as a 16-bit sample, rounded half away from zero and
+// clamped. Clamping first to the whole-number bounds gives the same result, and adding one
+// half to a float is exact in double precision, so truncating rounds as lround does.
+int16_t ToSample(float v) {
+  double s = std::clamp(double(v) * 32768.0, -32768.0, 32767.0);
+  return int16_t(s < 0 ? s - 0.5 : s + 0.5);
+}
 
 float AttenuationGain(int32_t attenuation) {
   attenuation = std::clamp(attenuation, kAudioVolumeMin, 0);
@@ -317,12 +327,17 @@ void MixingAudioDevice::LoseAllBuffers() {
 void MixingAudioDevice::Mix(int16_t* out, uint32_t frames) {
   std::lock_guard lock(core_->mutex);
   std::vector<float>& acc = core_->accumulator;
-  acc.assign(size_t(frames) * 2, 0.0f);
+  bool any = false;
   for (BufferState* b : core_->buffers) {
     uint32_t total = b->frames();
     if (!b->playing || b->lost || total == 0) continue;
+    if (!any) acc.assign(size_t(frames) * 2, 0.0f);
+    any = true;
     uint64_t step = (uint64_t(b->frequency) << kFracBits) / core_->output_rate;
     float gl = b->gain * b->pan_left * core_->master, gr = b->gain * b->pan_right * core_->master;
+    // At the output's own rate from a whole frame every frame lands on a whole frame: the
+    // interpolation would add nothing.
+    const bool whole = step == kWholeFrame && (b->position & kFracMask) == 0;
     for (uint32_t i = 0; i < frames; ++i) {
       uint32_t index = uint32_t(b->position >> kFracBits);
       if (index >= total) {
@@ -335,18 +350,28 @@ void MixingAudioDevice::Mix(int16_t* out, uint32_t frames) {
         b->position %= uint64_t(total) << kFracBits;
         index = uint32_t(b->position >> kFracBits);
       }
-      // Linear interpolation towards the next frame (the first one again when looping).
-      uint32_t next = index + 1 < total ? index + 1 : (b->looping ? 0 : index);
-      float t = float(b->position & ((1u << kFracBits) - 1)) / float(1u << kFracBits);
-      float l0, r0, l1, r1;
+      float l0, r0;
       b->Frame(index, l0, r0);
-      b->Frame(next, l1, r1);
-      acc[2 * i] += (l0 + (l1 - l0) * t) * gl;
-      acc[2 * i + 1] += (r0 + (r1 - r0) * t) * gr;
+      if (!whole) {
+        // Linear interpolation towards the next frame (the first one again when looping).
+        uint32_t next = index + 1 < total ? index + 1 : (b->looping ? 0 : index);
+        float t = float(b->position & kFracMask) / float(kWholeFrame);
+        float l1, r1;
+        b->Frame(next, l1, r1);
+        l0 += (l1 - l0) * t;
+        r0 += (r1 - r0) * t;
+      }
+      acc[2 * i] += l0 * gl;
+      acc[2 * i + 1] += r0 * gr;
       b->position += step;
     }
   }
-  for (size_t i = 0; i < acc.size(); ++i) out[i] = int16_t(std::clamp(std::lround(acc[i] * 32768.0f), -32768L, 32767L));
+  // Nothing playing is silence, without a pass over the accumulator.
+  if (!any) {
+    std::fill(out, out + size_t(frames) * 2, int16_t(0));
+    return;
+  }
+  for (size_t i = 0; i < acc.size(); ++i) out[i] = ToSample(acc[i]);
 }
 
 }  // namespace plat

@@ -101,6 +101,50 @@ TEST_F(Audio, LoopingWrapsAndHalfRateMovesHalfAsFast) {
   EXPECT_EQ(status, plat::kAudioStatusPlaying | plat::kAudioStatusLooping);
 }
 
+// Half way between two frames the mix is a half, rounded away from zero; a sum beyond full
+// scale is clamped; at the output rate the frames come through as they are.
+TEST_F(Audio, MixRoundsHalvesAwayFromZeroAndClampsTheSum) {
+  auto half_rate = Ramp(100, 22050);
+  plat::headless::SetAudioCapture(true);
+  half_rate->Play(false);
+  plat::headless::AdvanceClock(2);
+  std::vector<int16_t> out = plat::headless::TakeAudioCapture();
+  ASSERT_GE(out.size(), 88u * 2);
+  for (int j = 0; j < 88; ++j) {
+    ASSERT_EQ(out[2 * j], (j + 1) / 2) << j;
+    ASSERT_EQ(out[2 * j + 1], -((j + 1) / 2)) << j;
+  }
+  half_rate->Stop();
+
+  std::unique_ptr<plat::AudioBuffer> loud[2];
+  for (auto &b : loud) {
+    ASSERT_EQ(device->CreateBuffer(441 * 4, Format(2, 44100, 16), &b), plat::kAudioOk);
+    void *p1, *p2;
+    uint32_t n1, n2;
+    b->Lock(0, 441 * 4, &p1, &n1, &p2, &n2);
+    auto *s = static_cast<int16_t *>(p1);
+    for (uint32_t i = 0; i < 441; ++i) {
+      s[2 * i] = 30000;
+      s[2 * i + 1] = -30000;
+    }
+    b->Unlock(p1, n1, p2, n2);
+    b->Play(true);
+  }
+  plat::headless::AdvanceClock(1);
+  out = plat::headless::TakeAudioCapture();
+  ASSERT_GE(out.size(), 44u * 2);
+  for (size_t i = 0; i < out.size(); i += 2) {
+    ASSERT_EQ(out[i], 32767) << i;
+    ASSERT_EQ(out[i + 1], -32768) << i;
+  }
+  loud[1]->Stop();
+  plat::headless::AdvanceClock(1);
+  out = plat::headless::TakeAudioCapture();
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out[0], 30000);
+  EXPECT_EQ(out[1], -30000);
+}
+
 // A looping buffer shorter than one output step wraps several times per mixed frame.
 TEST_F(Audio, ATinyFastLoopWrapsInsideItsBuffer) {
   auto tiny = Ramp(3, 200000);  // frames 0, 1, 2; about 4.5 frames per output frame
