@@ -18,10 +18,13 @@ constexpr uint64_t kFracMask = kWholeFrame - 1;
 
 // A mixed value (-1..1 is full scale) as a 16-bit sample, rounded half away from zero and
 // clamped. Clamping first to the whole-number bounds gives the same result, and adding one
-// half to a float is exact in double precision, so truncating rounds as lround does.
+// half (with the value's sign) to a float is exact in double precision, so truncating rounds
+// as lround does.
 int16_t ToSample(float v) {
-  double s = std::clamp(double(v) * 32768.0, -32768.0, 32767.0);
-  return int16_t(s < 0 ? s - 0.5 : s + 0.5);
+  double s = double(v) * 32768.0;
+  s = s < -32768.0 ? -32768.0 : s;
+  s = s > 32767.0 ? 32767.0 : s;
+  return int16_t(s + std::copysign(0.5, s));
 }
 
 float AttenuationGain(int32_t attenuation) {
@@ -61,6 +64,76 @@ struct BufferState {
     right = format.channels == 2 ? sample(1) : left;
   }
 };
+
+namespace {
+
+// Adds a buffer that moves one frame per output frame: runs up to its end need no test and
+// no interpolation.
+void MixWholeFrames(BufferState& b, float* acc, uint32_t frames, float gl, float gr) {
+  const uint32_t total = b.frames();
+  uint32_t i = 0;
+  while (i < frames) {
+    uint32_t index = uint32_t(b.position >> kFracBits);
+    if (index >= total) {
+      if (!b.looping) {
+        b.playing = false;
+        b.position = 0;
+        return;
+      }
+      b.position %= uint64_t(total) << kFracBits;
+      continue;
+    }
+    const uint32_t n = std::min(frames - i, total - index);
+    float* a = acc + size_t(i) * 2;
+    if (b.format.bits_per_sample == 16 && b.format.channels == 2) {
+      const uint8_t* p = b.data.data() + size_t(index) * 4;
+      for (uint32_t k = 0; k < n; ++k) {
+        int16_t v[2];
+        std::memcpy(v, p + size_t(k) * 4, 4);
+        a[2 * k] += float(v[0]) / 32768.0f * gl;
+        a[2 * k + 1] += float(v[1]) / 32768.0f * gr;
+      }
+    } else {
+      for (uint32_t k = 0; k < n; ++k) {
+        float l, r;
+        b.Frame(index + k, l, r);
+        a[2 * k] += l * gl;
+        a[2 * k + 1] += r * gr;
+      }
+    }
+    i += n;
+    b.position += uint64_t(n) << kFracBits;
+  }
+}
+
+// Adds a buffer at any other rate, interpolating linearly between its frames.
+void MixResampled(BufferState& b, float* acc, uint32_t frames, uint64_t step, float gl, float gr) {
+  const uint32_t total = b.frames();
+  for (uint32_t i = 0; i < frames; ++i) {
+    uint32_t index = uint32_t(b.position >> kFracBits);
+    if (index >= total) {
+      if (!b.looping) {
+        b.playing = false;
+        b.position = 0;
+        return;
+      }
+      // A step can be longer than the whole buffer: wrap as often as it takes.
+      b.position %= uint64_t(total) << kFracBits;
+      index = uint32_t(b.position >> kFracBits);
+    }
+    // Towards the next frame (the first one again when looping).
+    uint32_t next = index + 1 < total ? index + 1 : (b.looping ? 0 : index);
+    float t = float(b.position & kFracMask) / float(kWholeFrame);
+    float l0, r0, l1, r1;
+    b.Frame(index, l0, r0);
+    b.Frame(next, l1, r1);
+    acc[2 * i] += (l0 + (l1 - l0) * t) * gl;
+    acc[2 * i + 1] += (r0 + (r1 - r0) * t) * gr;
+    b.position += step;
+  }
+}
+
+}  // namespace
 
 struct MixerCore {
   std::mutex mutex;
@@ -337,41 +410,20 @@ void MixingAudioDevice::Mix(int16_t* out, uint32_t frames) {
     float gl = b->gain * b->pan_left * core_->master, gr = b->gain * b->pan_right * core_->master;
     // At the output's own rate from a whole frame every frame lands on a whole frame: the
     // interpolation would add nothing.
-    const bool whole = step == kWholeFrame && (b->position & kFracMask) == 0;
-    for (uint32_t i = 0; i < frames; ++i) {
-      uint32_t index = uint32_t(b->position >> kFracBits);
-      if (index >= total) {
-        if (!b->looping) {
-          b->playing = false;
-          b->position = 0;
-          break;
-        }
-        // A step can be longer than the whole buffer: wrap as often as it takes.
-        b->position %= uint64_t(total) << kFracBits;
-        index = uint32_t(b->position >> kFracBits);
-      }
-      float l0, r0;
-      b->Frame(index, l0, r0);
-      if (!whole) {
-        // Linear interpolation towards the next frame (the first one again when looping).
-        uint32_t next = index + 1 < total ? index + 1 : (b->looping ? 0 : index);
-        float t = float(b->position & kFracMask) / float(kWholeFrame);
-        float l1, r1;
-        b->Frame(next, l1, r1);
-        l0 += (l1 - l0) * t;
-        r0 += (r1 - r0) * t;
-      }
-      acc[2 * i] += l0 * gl;
-      acc[2 * i + 1] += r0 * gr;
-      b->position += step;
-    }
+    if (step == kWholeFrame && (b->position & kFracMask) == 0)
+      MixWholeFrames(*b, acc.data(), frames, gl, gr);
+    else
+      MixResampled(*b, acc.data(), frames, step, gl, gr);
   }
   // Nothing playing is silence, without a pass over the accumulator.
   if (!any) {
     std::fill(out, out + size_t(frames) * 2, int16_t(0));
     return;
   }
-  for (size_t i = 0; i < acc.size(); ++i) out[i] = ToSample(acc[i]);
+  // Through locals: the stores to out would otherwise reload the accumulator's bounds.
+  const float* mixed = acc.data();
+  const size_t samples = acc.size();
+  for (size_t i = 0; i < samples; ++i) out[i] = ToSample(mixed[i]);
 }
 
 }  // namespace plat

@@ -145,6 +145,50 @@ TEST_F(Audio, MixRoundsHalvesAwayFromZeroAndClampsTheSum) {
   EXPECT_EQ(out[1], -30000);
 }
 
+// At the output rate every format's frames come through as they are, and a loop shorter than
+// the mixed stretch starts again at its first frame.
+TEST_F(Audio, AtTheOutputRateALoopComesThroughFrameByFrameInEveryFormat) {
+  struct Case {
+    uint16_t channels, bits;
+  };
+  for (const Case c : {Case{2, 16}, Case{1, 16}, Case{2, 8}, Case{1, 8}}) {
+    SCOPED_TRACE(testing::Message() << c.channels << " channels, " << c.bits << " bits");
+    constexpr uint32_t kFrames = 300;  // shorter than the 441 frames of 10 ms
+    plat::AudioFormat format = Format(c.channels, 44100, c.bits);
+    std::unique_ptr<plat::AudioBuffer> b;
+    ASSERT_EQ(device->CreateBuffer(kFrames * format.block_align, format, &b), plat::kAudioOk);
+    void *p1, *p2;
+    uint32_t n1, n2;
+    ASSERT_EQ(b->Lock(0, kFrames * format.block_align, &p1, &n1, &p2, &n2), plat::kAudioOk);
+    // Frame i: left i (scaled to the format), right minus that.
+    auto left = [&](uint32_t i) { return c.bits == 16 ? int(i) * 50 : int(i % 100) * 256; };
+    auto right = [&](uint32_t i) { return c.channels == 2 ? -left(i) : left(i); };
+    for (uint32_t i = 0; i < kFrames; ++i) {
+      for (uint16_t ch = 0; ch < c.channels; ++ch) {
+        int v = ch == 0 ? left(i) : right(i);
+        if (c.bits == 16) {
+          auto sample = int16_t(v);
+          std::memcpy(static_cast<uint8_t *>(p1) + (size_t(i) * c.channels + ch) * 2, &sample, 2);
+        } else {
+          static_cast<uint8_t *>(p1)[size_t(i) * c.channels + ch] = uint8_t(128 + v / 256);
+        }
+      }
+    }
+    ASSERT_EQ(b->Unlock(p1, n1, p2, n2), plat::kAudioOk);
+    plat::headless::TakeAudioCapture();
+    plat::headless::SetAudioCapture(true);
+    b->Play(true);
+    plat::headless::AdvanceClock(20);
+    std::vector<int16_t> out = plat::headless::TakeAudioCapture();
+    b->Stop();
+    ASSERT_GE(out.size(), 800u * 2);
+    for (uint32_t j = 0; j < 800; ++j) {
+      ASSERT_EQ(out[2 * j], left(j % kFrames)) << j;
+      ASSERT_EQ(out[2 * j + 1], right(j % kFrames)) << j;
+    }
+  }
+}
+
 // A looping buffer shorter than one output step wraps several times per mixed frame.
 TEST_F(Audio, ATinyFastLoopWrapsInsideItsBuffer) {
   auto tiny = Ramp(3, 200000);  // frames 0, 1, 2; about 4.5 frames per output frame
