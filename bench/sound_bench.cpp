@@ -64,8 +64,8 @@ void BM_StreamTickFourChannels(benchmark::State& state) {
   ShutdownSound();
 }
 
-// One SDL output period (1024 frames) at the output's own rate, with one stereo stream
-// playing (range(0) 1) or none (0).
+// One SDL output period (1024 frames) with one stereo stream playing at the output's own
+// rate (range(0) 1), at half of it (2, as the demo's sounds play), or none (0).
 void BM_MixPeriod(benchmark::State& state) {
   constexpr uint32_t kFrames = 1024, kBufferFrames = 44100;
   plat::MixingAudioDevice device(44100, nullptr);
@@ -79,6 +79,7 @@ void BM_MixPeriod(benchmark::State& state) {
   for (uint32_t i = 0; i < kBufferFrames * 2; ++i) samples[i] = int16_t(i * 37);
   buffer->Unlock(p1, n1, p2, n2);
   buffer->SetVolume(-600);
+  if (state.range(0) == 2) buffer->SetFrequency(22050);
   if (state.range(0)) buffer->Play(true);
   std::vector<int16_t> out(kFrames * 2);
   for (auto _ : state) {
@@ -98,7 +99,7 @@ void BM_MixPeriodCopyReference(benchmark::State& state) {
 BENCHMARK(BM_OggSourceDecode)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VorbisfileDecodeReference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StreamTickFourChannels)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_MixPeriod)->Arg(1)->Arg(0);
+BENCHMARK(BM_MixPeriod)->Arg(1)->Arg(2)->Arg(0);
 BENCHMARK(BM_MixPeriodCopyReference);
 
 }  // namespace

@@ -109,7 +109,27 @@ void MixWholeFrames(BufferState& b, float* acc, uint32_t frames, float gl, float
 // Adds a buffer at any other rate, interpolating linearly between its frames.
 void MixResampled(BufferState& b, float* acc, uint32_t frames, uint64_t step, float gl, float gr) {
   const uint32_t total = b.frames();
-  for (uint32_t i = 0; i < frames; ++i) {
+  // While a frame has a successor in the buffer, 16-bit stereo is read directly.
+  const uint64_t run_end = uint64_t(total - 1) << kFracBits;
+  const bool direct = b.format.bits_per_sample == 16 && b.format.channels == 2 && step > 0;
+  for (uint32_t i = 0; i < frames;) {
+    if (direct && b.position < run_end) {
+      const uint32_t n = uint32_t(std::min<uint64_t>(frames - i, (run_end - b.position + step - 1) / step));
+      const uint8_t* data = b.data.data();
+      uint64_t position = b.position;
+      for (uint32_t k = 0; k < n; ++k, position += step) {
+        int16_t v[4];
+        std::memcpy(v, data + size_t(position >> kFracBits) * 4, 8);
+        float t = float(position & kFracMask) / float(kWholeFrame);
+        float l0 = float(v[0]) / 32768.0f, r0 = float(v[1]) / 32768.0f;
+        float l1 = float(v[2]) / 32768.0f, r1 = float(v[3]) / 32768.0f;
+        acc[2 * (i + k)] += (l0 + (l1 - l0) * t) * gl;
+        acc[2 * (i + k) + 1] += (r0 + (r1 - r0) * t) * gr;
+      }
+      b.position = position;
+      i += n;
+      continue;
+    }
     uint32_t index = uint32_t(b.position >> kFracBits);
     if (index >= total) {
       if (!b.looping) {
@@ -130,6 +150,7 @@ void MixResampled(BufferState& b, float* acc, uint32_t frames, uint64_t step, fl
     acc[2 * i] += (l0 + (l1 - l0) * t) * gl;
     acc[2 * i + 1] += (r0 + (r1 - r0) * t) * gr;
     b.position += step;
+    ++i;
   }
 }
 

@@ -145,22 +145,25 @@ TEST_F(Audio, MixRoundsHalvesAwayFromZeroAndClampsTheSum) {
   EXPECT_EQ(out[1], -30000);
 }
 
-// At the output rate every format's frames come through as they are, and a loop shorter than
-// the mixed stretch starts again at its first frame.
-TEST_F(Audio, AtTheOutputRateALoopComesThroughFrameByFrameInEveryFormat) {
+// Every format's frames come through as they are at the output rate, and half way between
+// two frames at half of it; a loop shorter than the mixed stretch starts again at its first
+// frame (at half rate its last frame leads towards the first).
+TEST_F(Audio, ALoopComesThroughFrameByFrameInEveryFormat) {
   struct Case {
     uint16_t channels, bits;
+    uint32_t rate;
   };
-  for (const Case c : {Case{2, 16}, Case{1, 16}, Case{2, 8}, Case{1, 8}}) {
-    SCOPED_TRACE(testing::Message() << c.channels << " channels, " << c.bits << " bits");
+  for (const Case c : {Case{2, 16, 44100}, Case{1, 16, 44100}, Case{2, 8, 44100}, Case{1, 8, 44100}, Case{2, 16, 22050},
+                       Case{1, 16, 22050}, Case{2, 8, 22050}, Case{1, 8, 22050}}) {
+    SCOPED_TRACE(testing::Message() << c.channels << " channels, " << c.bits << " bits, " << c.rate << " Hz");
     constexpr uint32_t kFrames = 300;  // shorter than the 441 frames of 10 ms
-    plat::AudioFormat format = Format(c.channels, 44100, c.bits);
+    plat::AudioFormat format = Format(c.channels, c.rate, c.bits);
     std::unique_ptr<plat::AudioBuffer> b;
     ASSERT_EQ(device->CreateBuffer(kFrames * format.block_align, format, &b), plat::kAudioOk);
     void *p1, *p2;
     uint32_t n1, n2;
     ASSERT_EQ(b->Lock(0, kFrames * format.block_align, &p1, &n1, &p2, &n2), plat::kAudioOk);
-    // Frame i: left i (scaled to the format), right minus that.
+    // Frame i: left i (scaled to the format), right minus that; every mixed value is whole.
     auto left = [&](uint32_t i) { return c.bits == 16 ? int(i) * 50 : int(i % 100) * 256; };
     auto right = [&](uint32_t i) { return c.channels == 2 ? -left(i) : left(i); };
     for (uint32_t i = 0; i < kFrames; ++i) {
@@ -182,9 +185,12 @@ TEST_F(Audio, AtTheOutputRateALoopComesThroughFrameByFrameInEveryFormat) {
     std::vector<int16_t> out = plat::headless::TakeAudioCapture();
     b->Stop();
     ASSERT_GE(out.size(), 800u * 2);
+    const uint32_t per_frame = 44100 / c.rate;
     for (uint32_t j = 0; j < 800; ++j) {
-      ASSERT_EQ(out[2 * j], left(j % kFrames)) << j;
-      ASSERT_EQ(out[2 * j + 1], right(j % kFrames)) << j;
+      uint32_t i = j / per_frame % kFrames, next = (i + 1) % kFrames;
+      bool half = j % per_frame != 0;
+      ASSERT_EQ(out[2 * j], half ? (left(i) + left(next)) / 2 : left(i)) << j;
+      ASSERT_EQ(out[2 * j + 1], half ? (right(i) + right(next)) / 2 : right(i)) << j;
     }
   }
 }
