@@ -74,6 +74,21 @@ Record* RecordOf(ACT* task) {
   return reinterpret_cast<Record*>(task->user);
 }
 
+// The record of the task's window, owned by the task; null when the task ends at once because
+// the window is already shown (`to_shown`) or hidden (not `to_shown`).
+template <class Record>
+Record* NewRecord(ACT* task, bool to_shown) {
+  auto* w = reinterpret_cast<MessageWindow*>(task->value);
+  auto* r = new (std::nothrow) Record;
+  task->user = reinterpret_cast<uintptr_t>(r);
+  if (!r || w->visible() == to_shown) {
+    task->state = -1;
+    return nullptr;
+  }
+  r->window = w;
+  return r;
+}
+
 // The frame task of an opening or closing: make sets the record up (or ends the task at once),
 // step runs one tick, and the record goes with the task.
 template <class Record>
@@ -92,14 +107,9 @@ int AnimationAct(ACT* task, int32_t message, void (*make)(ACT*), void (*step)(AC
 }
 
 void MakeOpen(ACT* task) {
-  auto* w = reinterpret_cast<MessageWindow*>(task->value);
-  auto* r = new (std::nothrow) OpenRecord;
-  task->user = reinterpret_cast<uintptr_t>(r);
-  if (!r || w->visible()) {
-    task->state = -1;
-    return;
-  }
-  r->window = w;
+  OpenRecord* r = NewRecord<OpenRecord>(task, true);
+  if (!r) return;
+  MessageWindow* w = r->window;
   switch (w->style) {
     case kOpenFade:
       w->text->Hide();
@@ -168,14 +178,9 @@ int MessageWindowOpenAct(ACT* task, int32_t message, uintptr_t, uintptr_t) {
 }
 
 void MakeClose(ACT* task) {
-  auto* w = reinterpret_cast<MessageWindow*>(task->value);
-  auto* r = new (std::nothrow) CloseRecord;
-  task->user = reinterpret_cast<uintptr_t>(r);
-  if (!r || !w->visible()) {
-    task->state = -1;
-    return;
-  }
-  r->window = w;
+  CloseRecord* r = NewRecord<CloseRecord>(task, false);
+  if (!r) return;
+  MessageWindow* w = r->window;
   switch (w->style) {
     case kOpenFade:
       w->text->Hide();

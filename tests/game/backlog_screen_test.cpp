@@ -235,6 +235,21 @@ TEST_F(BacklogScreenTest, DraggingTheThumbScrollsByItsShareOfTheTravel) {
   EXPECT_EQ(PixelAt(shots[12], 700, 283), colors::kBacklogTrack);
 }
 
+TEST_F(BacklogScreenTest, WhileTheThumbIsDraggedNothingElseCounts) {
+  Show({Lines(34)},  // N = 35, maximum top 10
+       [&](uint64_t s) {
+         person.MovesCursor(700, 540, s + 3);
+         person.HoldsButton(0, s + 4);
+         person.PressesKey(plat::kDikEscape, s + 6);  // would close the screen if not dragging
+         person.ReleasesButton(0, s + 10);
+         person.Clicks(1, s + 14);
+       },
+       {12});
+  ASSERT_EQ(shots.size(), 1u);
+  EXPECT_EQ(RowLetters(shots[12]), Expected(34, 10));
+  EXPECT_EQ(PixelAt(shots[12], 700, 532), colors::kBacklogThumb);
+}
+
 TEST_F(BacklogScreenTest, JapaneseTextOverTheVeiledScene) {
   // Full-width characters, a message of two lines, and a line wider than the column that wraps;
   // 27 entries in all, so the screen opens at top 2 with the thumb at the bottom, and the wrapped

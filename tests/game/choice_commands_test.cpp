@@ -22,6 +22,7 @@
 #include "game/game_screen.h"
 #include "game/game_state.h"
 #include "game/message_window.h"
+#include "game/text_window.h"
 #include "platform/headless/headless.h"
 #include "platform/menu.h"
 #include "platform/sjis.h"
@@ -250,6 +251,10 @@ TEST_F(ChoiceGameTest, OneToThreeChoicesGetTheirPanelAndRows) {
       }
       // Shown with the panel: the message window below it.
       EXPECT_FALSE(Near(Pixel(client, 10, 450), kBlack));
+      auto* window = dynamic_cast<TextWindow*>(ScreenLayers[kScreenLayerCount - 1]->LastChild());
+      ASSERT_NE(window, nullptr);
+      EXPECT_STREQ(window->font()->logfont().face_name, SJIS(u8"ＭＳ 明朝"));
+      EXPECT_EQ(window->GetFontMetrics(), (Point{32, 32}));
       person.MovesCursor(400, 170 + 42 * (count - 1));
     });
     When(
@@ -281,7 +286,11 @@ TEST_F(ChoiceGameTest, TheHoveredChoiceIsRedAndOnlyAClickOnAChoicePicksIt) {
   When("the panel is shown", PanelShown, [&](const ArgbImage&) { person.MovesCursor(400, 210); });
   When(
       "choice 1 turns red", [&](const ArgbImage& c) { return red_rows(c) == "1"; },
-      [&](const ArgbImage&) { person.MovesCursor(400, 252); });
+      [&](const ArgbImage& client) {
+        // Where the glyphs cover their pixels wholly, the red is pure.
+        EXPECT_GT(Count(client, ChoiceTextArea(bytes[1], 1), [](uint32_t p) { return Near(p, 0xFFFF0000, 1); }), 0);
+        person.MovesCursor(400, 252);
+      });
   When(
       "choice 2 turns red and 1 white", [&](const ArgbImage& c) { return red_rows(c) == "2"; },
       [&](const ArgbImage&) { person.MovesCursor(20, 20); });
@@ -307,6 +316,40 @@ TEST_F(ChoiceGameTest, TheHoveredChoiceIsRedAndOnlyAClickOnAChoicePicksIt) {
   EXPECT_EQ(Play(), 0);
   EXPECT_FALSE(error) << error->message;
   EXPECT_EQ(Variable("PICKED"), 1);
+}
+
+TEST_F(ChoiceGameTest, AChoiceLitAndPutBackLooksAsItDidAtFirst) {
+  game.Script("_start.txt", ChoiceScript({"はい", "いいえ"}));
+  ArgbImage first;
+  auto same_as_first = [&](const ArgbImage& client) {
+    const Rect area = ChoiceTextArea(6, 1);
+    for (int y = area.top; y < area.bottom; ++y)
+      for (int x = area.left; x < area.right; ++x)
+        if (Pixel(client, x, y) != Pixel(first, x, y)) return false;
+    return true;
+  };
+  When("the panel is shown", PanelShown, [&](const ArgbImage&) {});
+  After(3, "keep the first picture", [&](const ArgbImage& client) {
+    first = client;
+    person.MovesCursor(400, 212);
+  });
+  for (int round = 0; round < 3; ++round) {
+    When(
+        "choice 1 turns red", [&](const ArgbImage& c) { return Count(c, ChoiceTextArea(6, 1), IsRedText) > 0; },
+        [&](const ArgbImage&) { person.MovesCursor(20, 20); });
+    When(
+        "choice 1 turns white", [&](const ArgbImage& c) { return Count(c, ChoiceTextArea(6, 1), IsRedText) == 0; },
+        [&](const ArgbImage& client) {
+          EXPECT_TRUE(same_as_first(client)) << "round " << round;
+          person.MovesCursor(400, 212);
+        });
+  }
+  When(
+      "choice 1 is red again", [&](const ArgbImage& c) { return Count(c, ChoiceTextArea(6, 1), IsRedText) > 0; },
+      [&](const ArgbImage&) { person.Clicks(0); });
+  EXPECT_EQ(Play(), 0);
+  EXPECT_FALSE(error) << error->message;
+  EXPECT_EQ(Variable("PICKED"), 2);
 }
 
 TEST_F(ChoiceGameTest, AShortChoiceIsPickedOverTheBandALongOneOverItsText) {
@@ -448,6 +491,41 @@ TEST_F(ChoiceGameTest, UnderTextSkip2AChoiceEndsSkipAndAutoModeAndDimsTheirButto
   }
 }
 
+TEST_F(ChoiceGameTest, UnderTextSkip2AChoiceEndsSkipModeBeforeAutoMode) {
+  WriteSettings("TextSkip1=0\r\nTextSkip2=1\r\n");
+  game.Script("_start.txt", "一行目\n\n.SEL L1 はい\n\n.LAB L1\n.PST PICKED = 1\n二行目\n\n");
+  When("the first page waits", PageIconShown, [&](const ArgbImage&) {
+    AutoMode = 1;  // as the auto button left it on an earlier page
+    person.MovesCursor(770, 476);
+  });
+  After(6, "the skip button is clicked", [&](const ArgbImage&) { person.Clicks(0); });
+  When("the panel is shown", PanelShown, [&](const ArgbImage&) {
+    EXPECT_EQ(SkipMode, 0);
+    EXPECT_EQ(AutoMode, 1);
+    EXPECT_EQ(g_message_window->buttons[kSkipButton]->draw_params().opacity, 128u);
+    person.MovesCursor(400, 170);
+  });
+  bool picked = false;
+  When(
+      "the choice is red", [&](const ArgbImage& c) { return Count(c, ChoiceTextArea(4, 0), IsRedText) > 0; },
+      [&](const ArgbImage&) {
+        picked = true;
+        person.Clicks(0);
+      });
+  // Auto mode goes on: the next page passes by itself.
+  int frames_after_pick = 0;
+  EachFrame([&](const ArgbImage&) {
+    if (picked && ++frames_after_pick > 300) {
+      ADD_FAILURE() << "the next page waited";
+      picked = false;
+      person.Clicks(0);
+    }
+  });
+  EXPECT_EQ(Play(), 0);
+  EXPECT_FALSE(error) << error->message;
+  EXPECT_EQ(Variable("PICKED"), 1);
+}
+
 // How often the bytes of name stand in the system save file.
 int CountInSystemSave(const std::string& path, const std::string& name) {
   std::ifstream in(path, std::ios::binary);
@@ -455,6 +533,24 @@ int CountInSystemSave(const std::string& path, const std::string& name) {
   int n = 0;
   for (size_t at = bytes.find(name); at != std::string::npos; at = bytes.find(name, at + 1)) ++n;
   return n;
+}
+
+TEST_F(ChoiceGameTest, TheLineBeforeTheChoicesIsClearedFromTheWindow) {
+  game.Script("_start.txt", "あいうえお\n\n" + ChoiceScript({"はい"}));
+  const Rect text_area{24, 444, 760, 584};
+  When(
+      "the line waits", [&](const ArgbImage& c) { return PageIconShown(c) && Count(c, text_area, IsWhiteText) > 0; },
+      [&](const ArgbImage&) { person.Clicks(0); });
+  When("the panel is shown", PanelShown, [&](const ArgbImage& client) {
+    EXPECT_EQ(Count(client, text_area, IsWhiteText), 0);
+    person.MovesCursor(400, 170);
+  });
+  When(
+      "the choice is red", [&](const ArgbImage& c) { return Count(c, ChoiceTextArea(4, 0), IsRedText) > 0; },
+      [&](const ArgbImage&) { person.Clicks(0); });
+  EXPECT_EQ(Play(), 0);
+  EXPECT_FALSE(error) << error->message;
+  EXPECT_EQ(Variable("PICKED"), 1);
 }
 
 TEST_F(ChoiceGameTest, APendingPictureIsShownBeforeThePanel) {
@@ -668,6 +764,11 @@ TEST_F(TurnScreenTest, TheTurnCardShowsTheNextTurnCentred) {
       EXPECT_EQ(Count(client, {0, 316, 800, 600}, IsWhiteText), 0);
       EXPECT_EQ(Count(client, {0, 284, c.left, 316}, IsWhiteText), 0);
       EXPECT_EQ(Count(client, {c.right, 284, 800, 316}, IsWhiteText), 0);
+      auto* label = dynamic_cast<CanvasObject*>(g_window_root->LastChild());
+      ASSERT_NE(label, nullptr);
+      ASSERT_NE(label->surface()->font(), nullptr);
+      EXPECT_STREQ(label->surface()->font()->logfont().face_name, SJIS(u8"ＭＳ 明朝"));
+      EXPECT_EQ(label->surface()->font()->logfont().height, -32);
       person.Clicks(0);
     });
     When("the selection screen is shown", SelectionShown,
@@ -778,6 +879,71 @@ TEST_F(TurnScreenTest, TheTurnScreenHidesTheMessageWindowAndItsLineNeedsNoClick)
   EXPECT_EQ(Play(), 0);
   EXPECT_FALSE(error) << error->message;
   EXPECT_EQ(Variable("PICKED"), 1);
+}
+
+TEST_F(TurnScreenTest, TheSceneIsShownAgainForThePicturesAfterIt) {
+  constexpr uint32_t kScene = 0xFF204060;
+  game.Picture("EV10000", support::SolidPicture(800, 600, kScene));
+  game.Script("_start.txt", ".SSL A\n\n.LAB R1\n.GRP EV10000\nあ\n\n");
+  When("the card is shown", TurnCardFull, [&](const ArgbImage&) { person.Clicks(0); });
+  When("the selection screen is shown", SelectionShown,
+       [&](const ArgbImage&) { person.MovesCursor(kButtonPictures[0].center_x, kButtonCenterY); });
+  After(6, "pick A", [&](const ArgbImage&) { person.Clicks(0); });
+  When(
+      "the branch's picture and line wait",
+      [](const ArgbImage& client) { return PageIconShown(client) && Pixel(client, 10, 10) == kScene; },
+      [&](const ArgbImage&) { person.Clicks(0); });
+  EXPECT_EQ(Play(), 0);
+  EXPECT_FALSE(error) << error->message;
+}
+
+TEST_F(TurnScreenTest, TheSceneFadesToBlackBeforeTheCard) {
+  constexpr uint32_t kScene = 0xFF6080A0;
+  game.Picture("EV10000", support::SolidPicture(800, 600, kScene));
+  game.Script("_start.txt", ".GRP EV10000\nあ\n" + TurnScript(""));
+  // The scene's blue at each frame from the first that shows it to the first that is black.
+  std::vector<int> blues;
+  bool black = false;
+  EachFrame([&](const ArgbImage& client) {
+    const uint32_t p = Pixel(client, 10, 10);
+    if (black || (blues.empty() && p != kScene)) return;
+    blues.push_back(Channel(p, 0));
+    black = (p & 0xFFFFFF) == 0;
+  });
+  When("the card is shown", TurnCardFull, [&](const ArgbImage&) { person.Clicks(0); });
+  When("the selection screen is shown", SelectionShown,
+       [&](const ArgbImage&) { person.MovesCursor(kButtonPictures[0].center_x, kButtonCenterY); });
+  After(6, "pick A", [&](const ArgbImage&) { person.Clicks(0); });
+  EXPECT_EQ(Play(), 0);
+  // Opacity 255 down to 0 by 2 a frame: over a hundred frames between the scene and black.
+  ASSERT_FALSE(blues.empty());
+  EXPECT_GT(std::count_if(blues.begin(), blues.end(), [](int b) { return b > 0 && b < 0xA0; }), 100);
+  EXPECT_TRUE(std::is_sorted(blues.rbegin(), blues.rend()));
+}
+
+TEST_F(TurnScreenTest, APressEndsTheWaitAfterTheCardHasFaded) {
+  game.Script("_start.txt", TurnScript(""));
+  bool full = false;
+  uint64_t black_at = 0, selection_at = 0;
+  EachFrame([&](const ArgbImage& client) {
+    if (!full) {
+      full = TurnCardFull(client);
+      if (full) person.Clicks(0);  // ends the 2000 ms
+      return;
+    }
+    if (!black_at && Channel(Pixel(client, 10, 10), 0) == 0) {
+      black_at = Frame();
+      person.Clicks(0, Frame() + 3);  // inside the 500 ms
+    }
+    if (black_at && !selection_at && SelectionShown(client)) selection_at = Frame();
+  });
+  When("the selection screen is shown", SelectionShown,
+       [&](const ArgbImage&) { person.MovesCursor(kButtonPictures[0].center_x, kButtonCenterY); });
+  After(6, "pick A", [&](const ArgbImage&) { person.Clicks(0); });
+  EXPECT_EQ(Play(), 0);
+  ASSERT_NE(black_at, 0u);
+  ASSERT_NE(selection_at, 0u);
+  EXPECT_LE(selection_at - black_at, 3u + 3);
 }
 
 TEST_F(TurnScreenTest, ARequestDuringTheCardOrTheSelectionLeavesNothingBehind) {

@@ -139,6 +139,42 @@ TEST_F(MessageCommandsTest, APageBreakAfterNoMessageDoesNotWait) {
   EXPECT_EQ(CurrentPage, 2);
 }
 
+TEST_F(MessageCommandsTest, APageBreakRightAfterAWaitedOneDoesNotWait) {
+  std::vector<std::string> waited_on;
+  EXPECT_EQ(Play(U8(u8"あ\n\n.PST A = 1\n\nい\n\n"),
+                 [&](int wait) {
+                   if (!InClickWait() || wait <= int(waited_on.size())) return;
+                   waited_on.push_back(Newest());
+                   person.Clicks(0, Frame() + 2);
+                 }),
+            0);
+  EXPECT_EQ(waited_on, (std::vector<std::string>{SJIS(u8"あ"), SJIS(u8"い")}));
+  EXPECT_EQ(VariableValue("A", -1), 1);
+}
+
+TEST_F(MessageCommandsTest, EnterAdvancesThePageLikeAClick) {
+  std::vector<std::string> waited_on;
+  EXPECT_EQ(Play(U8(u8"あ\n\nい\n\n.PST X = 1\n"),
+                 [&](int wait) {
+                   if (!InClickWait() || wait <= int(waited_on.size())) return;
+                   waited_on.push_back(Newest());
+                   person.PressesKey(plat::kDikReturn, Frame() + 2);
+                 }),
+            0);
+  EXPECT_EQ(waited_on, (std::vector<std::string>{SJIS(u8"あ"), SJIS(u8"い")}));
+  EXPECT_EQ(VariableValue("X", -1), 1);
+}
+
+TEST_F(MessageCommandsTest, OnlyAVoiceAboveALineRunsWithIt) {
+  // A command above a line other than a voice runs once, in its turn.
+  EXPECT_EQ(Play(U8(u8".PST N = 0\n\n.PST N + 1\nあ\n\n"),
+                 [&](int wait) {
+                   if (wait == 1 && InClickWait()) person.Clicks(0, Frame() + 2);
+                 }),
+            0);
+  EXPECT_EQ(VariableValue("N", -1), 1);
+}
+
 TEST_F(MessageCommandsTest, AVoiceJustAboveAMessageLineStartsOnceTheWindowIsOpen) {
   game.Sound("voice/V1", 2.0);
   bool before_window = false, with_window = false;
@@ -293,6 +329,37 @@ TEST_F(MessageCommandsTest, AHeldSkipKeySkipsUntilItIsReleased) {
   EXPECT_EQ(mode_in_second_wait, 0);
 }
 
+TEST_F(MessageCommandsTest, ASkipKeyHeldDuringButtonSkipTurnsItIntoKeySkip) {
+  std::vector<std::string> waited_on;
+  bool held = false, key_skip = false;
+  Play(
+      U8(u8"あ\n\nい\n\nう\n\nえ\n\nお\n\n"),
+      [&](int wait) {
+        if (!held && SkipMode == 1 && Newest() == SJIS(u8"い")) {
+          held = true;
+          person.HoldsKey(plat::kDikLShift);
+        }
+        if (!key_skip && SkipMode == 2) {
+          key_skip = true;
+          person.ReleasesKey(plat::kDikLShift);
+        }
+        if (!InClickWait() || wait <= int(waited_on.size())) return;
+        waited_on.push_back(Newest());
+        if (wait == 1) {
+          ClickButton(kSkipButton);
+        } else if (key_skip) {
+          person.MovesCursor(100, 100);  // off the buttons
+          person.Clicks(0, Frame() + 2);
+        }
+      },
+      [] { g_game_settings.TextSkip1 = 0; });
+  EXPECT_TRUE(key_skip);
+  // The key ended button skip at the page it was held over, whose wait it then ended at once
+  // with key skip; key skip ended at the next page, which waited, like the ones after it.
+  EXPECT_EQ(waited_on,
+            (std::vector<std::string>{SJIS(u8"あ"), SJIS(u8"い"), SJIS(u8"う"), SJIS(u8"え"), SJIS(u8"お")}));
+}
+
 TEST_F(MessageCommandsTest, EachPageBreakMarksThePageJustShownAsRead) {
   Play(U8(u8"あ\n\nい\n\n.PST X = 1\n"), [&](int wait) {
     if (InClickWait() && wait >= 1) person.Clicks(0, Frame() + 2);
@@ -356,6 +423,9 @@ TEST_F(MessageCommandsTest, ThePageIconStandsBelowTheButtons) {
     auto at = [&](int x, int y) { return client.pixels[size_t(y) * 800 + size_t(x)]; };
     if (at(760, 570) != colors::kPageIcon) return;
     checked = true;
+    auto* icon = dynamic_cast<ImageObject*>(g_message_window->LastChild());
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->draw_params().flags, uint32_t(kDrawPerPixelWeight));
     EXPECT_EQ(at(752, 560), colors::kPageIcon);
     EXPECT_EQ(at(775, 583), colors::kPageIcon);
     EXPECT_NE(at(751, 560), colors::kPageIcon);
@@ -365,6 +435,50 @@ TEST_F(MessageCommandsTest, ThePageIconStandsBelowTheButtons) {
     person.Clicks(0);
   });
   EXPECT_TRUE(checked);
+}
+
+TEST_F(MessageCommandsTest, APendingPictureIsShownBeforeTheLine) {
+  constexpr uint32_t kScene = 0xFF204060;
+  game.Picture("EV10000", support::SolidPicture(800, 600, kScene));
+  bool checked = false;
+  Play(U8(u8".GRP EV10000\nあ\n\n"), [&](int wait) {
+    if (wait != 1 || checked) return;
+    checked = true;
+    EXPECT_EQ(Client().pixels[10 * 800 + 10], kScene);
+    person.Clicks(0);
+  });
+  EXPECT_TRUE(checked);
+}
+
+TEST_F(MessageCommandsTest, TheBacklogButtonHidesTheWindowUntilTheBacklogCloses) {
+  int step = 0;
+  bool waits_after = false;
+  Play(U8(u8"あ\n\n.PST X = 1\n"), [&](int wait) {
+    if (wait != 1) return;
+    switch (step) {
+      case 0:
+        ClickButton(kBacklogButton);
+        ++step;
+        break;
+      case 1:
+        if (!g_message_window->visible()) {
+          person.Clicks(1, Frame() + 5);  // closes the backlog
+          ++step;
+        }
+        break;
+      case 2:
+        if (g_message_window->visible()) {
+          waits_after = InClickWait() && VariableValue("X", -1) == -1;
+          person.MovesCursor(100, 100);  // off the buttons
+          person.Clicks(0, Frame() + 2);
+          ++step;
+        }
+        break;
+    }
+  });
+  EXPECT_EQ(step, 3);
+  EXPECT_TRUE(waits_after);
+  EXPECT_EQ(VariableValue("X", -1), 1);
 }
 
 TEST_F(MessageCommandsTest, KeySkipHoldsEachPageFor100ms) {
@@ -387,6 +501,32 @@ TEST_F(MessageCommandsTest, KeySkipHoldsEachPageFor100ms) {
   // From the second line on: its frame after the clear, the page break's frame, the 100 ms
   // that ignore input, and the frame after the page is cleared.
   for (size_t i = 2; i < line_times.size(); ++i) EXPECT_EQ(line_times[i] - line_times[i - 1], 130u) << i;
+}
+
+TEST_F(MessageCommandsTest, ButtonSkipHoldsEachPageFor100ms) {
+  std::vector<uint32_t> line_times;  // when each line was first seen
+  std::string last_seen;
+  bool clicked = false;
+  Play(
+      U8(u8"あ\n\nい\n\nう\n\nえ\n\n"),
+      [&](int wait) {
+        if (Newest() != last_seen) {
+          last_seen = Newest();
+          line_times.push_back(plat::NowMs());
+        }
+        if (wait == 1 && InClickWait() && !clicked) {
+          clicked = true;
+          ClickButton(kSkipButton);
+        }
+      },
+      [] {
+        g_game_settings.TextSkip1 = 0;
+        plat::headless::SetFrameStep(10);
+      });
+  ASSERT_EQ(line_times.size(), 4u);
+  // From the second line on: its frame after the clear, the page break's 100 ms that a press
+  // would end, and the frame after the page is cleared.
+  for (size_t i = 2; i < line_times.size(); ++i) EXPECT_EQ(line_times[i] - line_times[i - 1], 120u) << i;
 }
 
 TEST_F(MessageCommandsTest, SkippingDrawsEachLineAtOnceUntilAClickWithinItsWaitEndsIt) {
@@ -582,10 +722,41 @@ TEST_F(MessageCommandsTest, AutoModeWaitsForTheVoiceThenTwiceTheSkipTime) {
   }
 }
 
+TEST_F(MessageCommandsTest, ALeftClickWhileAutoModeWaitsForTheVoiceEndsItAndThePageWaits) {
+  game.Sound("voice/V1", 3.0);
+  bool started = false;
+  uint64_t click_at = 0;
+  std::vector<std::string> waited_on;
+  int32_t mode_in_wait = -1;
+  bool voice_in_wait = false;
+  Play(U8(u8".VOI V1\nあ\n\nい\n\n"), [&](int wait) {
+    StreamTick();
+    if (!started) {
+      started = true;
+      AutoMode = 1;  // as the auto button leaves it
+    }
+    // Well inside the voice's three seconds, the page break waits for it to end.
+    if (!click_at && MessageShown && IsSoundChannelPlaying(3)) click_at = Frame() + 20;
+    if (Frame() == click_at) person.Clicks(0);
+    if (!InClickWait() || wait <= int(waited_on.size())) return;
+    waited_on.push_back(Newest());
+    if (wait == 1) {
+      mode_in_wait = AutoMode;
+      voice_in_wait = IsSoundChannelPlaying(3) != 0;
+    }
+    person.Clicks(0, Frame() + 2);
+  });
+  EXPECT_NE(click_at, 0u);
+  EXPECT_EQ(waited_on, (std::vector<std::string>{SJIS(u8"あ"), SJIS(u8"い")}));
+  EXPECT_EQ(mode_in_wait, 0);
+  EXPECT_TRUE(voice_in_wait);  // the click ended the wait for it
+}
+
 TEST_F(MessageCommandsTest, RightClickOrEscapeHidesTheWindowUntilTheNextPress) {
   for (bool escape : {false, true}) {
     int step = 0;
-    bool hidden = false;
+    uint64_t hidden_at = 0, shown_at = 0;
+    bool waits_after_show = false;
     int32_t x_after_show = 0;
     Play(U8(u8".PST X = 0\nあ\n\n.PST X = 1\n"), [&](int wait) {
       if (wait != 1) return;
@@ -599,22 +770,31 @@ TEST_F(MessageCommandsTest, RightClickOrEscapeHidesTheWindowUntilTheNextPress) {
           break;
         case 1:
           if (!g_message_window->visible()) {
-            hidden = true;
-            person.Clicks(0, Frame() + 3);  // only shows the window again
+            hidden_at = Frame();
+            person.Clicks(0, Frame() + 20);  // only shows the window again
             ++step;
           }
           break;
         case 2:
           if (g_message_window->visible()) {
+            shown_at = Frame();
+            ++step;
+          }
+          break;
+        case 3:
+          if (Frame() == shown_at + 10) {
             x_after_show = VariableValue("X", -1);
-            person.Clicks(0, Frame() + 3);
+            waits_after_show = InClickWait();
+            person.Clicks(0);
             ++step;
           }
           break;
       }
     });
-    EXPECT_TRUE(hidden) << escape;
-    EXPECT_EQ(step, 3) << escape;
+    EXPECT_NE(hidden_at, 0u) << escape;
+    EXPECT_GE(shown_at, hidden_at + 20) << escape;  // hidden until the press
+    EXPECT_EQ(step, 4) << escape;
+    EXPECT_TRUE(waits_after_show) << escape;
     EXPECT_EQ(x_after_show, 0) << escape;
     EXPECT_EQ(VariableValue("X", -1), 1) << escape;
   }

@@ -127,6 +127,17 @@ TEST_F(TextWindowTest, ACharacterMarksOnlyItsCellDirty) {
   });
 }
 
+TEST_F(TextWindowTest, ClearFillsTheWholeCanvasAndMarksItDirtyWithoutMovingThePen) {
+  WithWindow([](TextWindow& w) {
+    w.SetCursor(16, 8);
+    w.Clear(0x80FF0000);
+    EXPECT_EQ(w.invalid(), (Rect{0, 0, 64, 32}));
+    EXPECT_EQ(w.GetCursor(), (Point{16, 8}));
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 64; ++x) ASSERT_EQ(reinterpret_cast<const uint32_t*>(w.view().Row(y))[x], 0x80FF0000u);
+  });
+}
+
 TEST_F(TextWindowTest, CharactersWaitOnlyWithADelayAndWaitingOn) {
   struct Case {
     const char* what;
@@ -156,18 +167,24 @@ TEST_F(TextWindowTest, CharactersWaitOnlyWithADelayAndWaitingOn) {
   }
 }
 
-TEST_F(TextWindowTest, AClickEndsEveryLaterWaitOfTheLineInThatFrame) {
-  WithWindow([&](TextWindow& w) {
-    const uint64_t start = Frame();
-    person.Clicks(0, start + 6);  // during the second character's 40 ms
-    std::vector<TextCell> cells = Cells("abcdefghij");
-    w.Begin(0xFFFFFFFF, 40, cells.data(), RecordHook, 7);
-    EXPECT_EQ(Frame(), start + 6);
-    std::vector<uint64_t> expected = {start, start + 4};
-    expected.resize(10, start + 6);  // the hook still runs before each remaining character
-    EXPECT_EQ(g_hook_frames, expected);
-    EXPECT_EQ(w.GetCursor(), (Point{16, 16}));  // ten half-width characters wrapped once at 64
-  });
+TEST_F(TextWindowTest, AClickOrAHeldSkipKeyEndsEveryLaterWaitOfTheLineInThatFrame) {
+  for (bool skip_key : {false, true}) {
+    WithWindow([&](TextWindow& w) {
+      const uint64_t start = Frame();
+      // During the second character's 40 ms.
+      if (skip_key)
+        person.HoldsKey(plat::kDikLShift, start + 6);
+      else
+        person.Clicks(0, start + 6);
+      std::vector<TextCell> cells = Cells("abcdefghij");
+      w.Begin(0xFFFFFFFF, 40, cells.data(), RecordHook, 7);
+      EXPECT_EQ(Frame(), start + 6) << skip_key;
+      std::vector<uint64_t> expected = {start, start + 4};
+      expected.resize(10, start + 6);  // the hook still runs before each remaining character
+      EXPECT_EQ(g_hook_frames, expected) << skip_key;
+      EXPECT_EQ(w.GetCursor(), (Point{16, 16})) << skip_key;  // ten half-width characters wrapped once at 64
+    });
+  }
 }
 
 TEST_F(TextWindowTest, SetFontSelectsTheNewFontAtOnce) {
