@@ -13,6 +13,19 @@ namespace plat {
 namespace {
 
 constexpr int kFracBits = 16;
+constexpr uint64_t kWholeFrame = uint64_t(1) << kFracBits;
+constexpr uint64_t kFracMask = kWholeFrame - 1;
+
+// A mixed value (-1..1 is full scale) as a 16-bit sample, rounded half away from zero and
+// clamped. Clamping first to the whole-number bounds gives the same result, and adding one
+// half (with the value's sign) to a float is exact in double precision, so truncating rounds
+// as lround does.
+int16_t ToSample(float v) {
+  double s = double(v) * 32768.0;
+  s = s < -32768.0 ? -32768.0 : s;
+  s = s > 32767.0 ? 32767.0 : s;
+  return int16_t(s + std::copysign(0.5, s));
+}
 
 float AttenuationGain(int32_t attenuation) {
   attenuation = std::clamp(attenuation, kAudioVolumeMin, 0);
@@ -51,6 +64,97 @@ struct BufferState {
     right = format.channels == 2 ? sample(1) : left;
   }
 };
+
+namespace {
+
+// Adds a buffer that moves one frame per output frame: runs up to its end need no test and
+// no interpolation.
+void MixWholeFrames(BufferState& b, float* acc, uint32_t frames, float gl, float gr) {
+  const uint32_t total = b.frames();
+  uint32_t i = 0;
+  while (i < frames) {
+    uint32_t index = uint32_t(b.position >> kFracBits);
+    if (index >= total) {
+      if (!b.looping) {
+        b.playing = false;
+        b.position = 0;
+        return;
+      }
+      b.position %= uint64_t(total) << kFracBits;
+      continue;
+    }
+    const uint32_t n = std::min(frames - i, total - index);
+    float* a = acc + size_t(i) * 2;
+    if (b.format.bits_per_sample == 16 && b.format.channels == 2) {
+      const uint8_t* p = b.data.data() + size_t(index) * 4;
+      for (uint32_t k = 0; k < n; ++k) {
+        int16_t v[2];
+        std::memcpy(v, p + size_t(k) * 4, 4);
+        a[2 * k] += float(v[0]) / 32768.0f * gl;
+        a[2 * k + 1] += float(v[1]) / 32768.0f * gr;
+      }
+    } else {
+      for (uint32_t k = 0; k < n; ++k) {
+        float l, r;
+        b.Frame(index + k, l, r);
+        a[2 * k] += l * gl;
+        a[2 * k + 1] += r * gr;
+      }
+    }
+    i += n;
+    b.position += uint64_t(n) << kFracBits;
+  }
+}
+
+// Adds a buffer at any other rate, interpolating linearly between its frames.
+void MixResampled(BufferState& b, float* acc, uint32_t frames, uint64_t step, float gl, float gr) {
+  const uint32_t total = b.frames();
+  // While a frame has a successor in the buffer, 16-bit stereo is read directly.
+  const uint64_t run_end = uint64_t(total - 1) << kFracBits;
+  const bool direct = b.format.bits_per_sample == 16 && b.format.channels == 2 && step > 0;
+  for (uint32_t i = 0; i < frames;) {
+    if (direct && b.position < run_end) {
+      const uint32_t n = uint32_t(std::min<uint64_t>(frames - i, (run_end - b.position + step - 1) / step));
+      const uint8_t* data = b.data.data();
+      uint64_t position = b.position;
+      for (uint32_t k = 0; k < n; ++k, position += step) {
+        int16_t v[4];
+        std::memcpy(v, data + size_t(position >> kFracBits) * 4, 8);
+        float t = float(position & kFracMask) / float(kWholeFrame);
+        float l0 = float(v[0]) / 32768.0f, r0 = float(v[1]) / 32768.0f;
+        float l1 = float(v[2]) / 32768.0f, r1 = float(v[3]) / 32768.0f;
+        acc[2 * (i + k)] += (l0 + (l1 - l0) * t) * gl;
+        acc[2 * (i + k) + 1] += (r0 + (r1 - r0) * t) * gr;
+      }
+      b.position = position;
+      i += n;
+      continue;
+    }
+    uint32_t index = uint32_t(b.position >> kFracBits);
+    if (index >= total) {
+      if (!b.looping) {
+        b.playing = false;
+        b.position = 0;
+        return;
+      }
+      // A step can be longer than the whole buffer: wrap as often as it takes.
+      b.position %= uint64_t(total) << kFracBits;
+      index = uint32_t(b.position >> kFracBits);
+    }
+    // Towards the next frame (the first one again when looping).
+    uint32_t next = index + 1 < total ? index + 1 : (b.looping ? 0 : index);
+    float t = float(b.position & kFracMask) / float(kWholeFrame);
+    float l0, r0, l1, r1;
+    b.Frame(index, l0, r0);
+    b.Frame(next, l1, r1);
+    acc[2 * i] += (l0 + (l1 - l0) * t) * gl;
+    acc[2 * i + 1] += (r0 + (r1 - r0) * t) * gr;
+    b.position += step;
+    ++i;
+  }
+}
+
+}  // namespace
 
 struct MixerCore {
   std::mutex mutex;
@@ -317,36 +421,30 @@ void MixingAudioDevice::LoseAllBuffers() {
 void MixingAudioDevice::Mix(int16_t* out, uint32_t frames) {
   std::lock_guard lock(core_->mutex);
   std::vector<float>& acc = core_->accumulator;
-  acc.assign(size_t(frames) * 2, 0.0f);
+  bool any = false;
   for (BufferState* b : core_->buffers) {
     uint32_t total = b->frames();
     if (!b->playing || b->lost || total == 0) continue;
+    if (!any) acc.assign(size_t(frames) * 2, 0.0f);
+    any = true;
     uint64_t step = (uint64_t(b->frequency) << kFracBits) / core_->output_rate;
     float gl = b->gain * b->pan_left * core_->master, gr = b->gain * b->pan_right * core_->master;
-    for (uint32_t i = 0; i < frames; ++i) {
-      uint32_t index = uint32_t(b->position >> kFracBits);
-      if (index >= total) {
-        if (!b->looping) {
-          b->playing = false;
-          b->position = 0;
-          break;
-        }
-        // A step can be longer than the whole buffer: wrap as often as it takes.
-        b->position %= uint64_t(total) << kFracBits;
-        index = uint32_t(b->position >> kFracBits);
-      }
-      // Linear interpolation towards the next frame (the first one again when looping).
-      uint32_t next = index + 1 < total ? index + 1 : (b->looping ? 0 : index);
-      float t = float(b->position & ((1u << kFracBits) - 1)) / float(1u << kFracBits);
-      float l0, r0, l1, r1;
-      b->Frame(index, l0, r0);
-      b->Frame(next, l1, r1);
-      acc[2 * i] += (l0 + (l1 - l0) * t) * gl;
-      acc[2 * i + 1] += (r0 + (r1 - r0) * t) * gr;
-      b->position += step;
-    }
+    // At the output's own rate from a whole frame every frame lands on a whole frame: the
+    // interpolation would add nothing.
+    if (step == kWholeFrame && (b->position & kFracMask) == 0)
+      MixWholeFrames(*b, acc.data(), frames, gl, gr);
+    else
+      MixResampled(*b, acc.data(), frames, step, gl, gr);
   }
-  for (size_t i = 0; i < acc.size(); ++i) out[i] = int16_t(std::clamp(std::lround(acc[i] * 32768.0f), -32768L, 32767L));
+  // Nothing playing is silence, without a pass over the accumulator.
+  if (!any) {
+    std::fill(out, out + size_t(frames) * 2, int16_t(0));
+    return;
+  }
+  // Through locals: the stores to out would otherwise reload the accumulator's bounds.
+  const float* mixed = acc.data();
+  const size_t samples = acc.size();
+  for (size_t i = 0; i < samples; ++i) out[i] = ToSample(mixed[i]);
 }
 
 }  // namespace plat

@@ -1,6 +1,7 @@
 // Static wave slots and the RIFF WAVE parser.
 #include "sound/wave_slots.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/runtime.h"
@@ -10,6 +11,9 @@
 namespace {
 
 WaveSlot g_slots[kWaveSlotCount];
+// One past the highest slot loaded since the last clear: the sound thread's step looks at no
+// slot above it (a game uses a few slots at the bottom).
+int32_t g_slots_used = 0;
 std::unique_ptr<plat::AudioBuffer> g_duplicates[kDuplicateSlotCount];
 
 bool ValidSlot(int32_t slot) { return slot >= 0 && slot < kWaveSlotCount; }
@@ -101,6 +105,7 @@ std::unique_ptr<plat::AudioBuffer> CreateStaticBuffer(plat::AudioDevice* device,
 void ClearWaveSlots() {
   for (WaveSlot& slot : g_slots) slot = WaveSlot{};
   for (auto& duplicate : g_duplicates) duplicate.reset();
+  g_slots_used = 0;
 }
 
 void LoadWaveSlot(int32_t slot, const uint8_t* image, uint32_t size) {
@@ -108,6 +113,7 @@ void LoadWaveSlot(int32_t slot, const uint8_t* image, uint32_t size) {
   SoundLock lock;
   FreeWaveSlot(slot);
   WaveSlot& s = g_slots[slot];
+  g_slots_used = std::max(g_slots_used, slot + 1);
   if (image) s.image.assign(image, image + size);
   s.buffer = CreateStaticBuffer(SoundAudioDevice(), s.image.data(), uint32_t(s.image.size()));
 }
@@ -121,7 +127,8 @@ void FreeWaveSlot(int32_t slot) {
 const WaveSlot* GetWaveSlot(int32_t slot) { return ValidSlot(slot) ? &g_slots[slot] : nullptr; }
 
 void RestoreStaticSounds() {
-  for (WaveSlot& slot : g_slots) {
+  for (int32_t i = 0; i < g_slots_used; ++i) {
+    WaveSlot& slot = g_slots[i];
     uint32_t status = 0;
     if (!slot.buffer || slot.buffer->GetStatus(&status) != plat::kAudioOk || !(status & plat::kAudioStatusLost))
       continue;

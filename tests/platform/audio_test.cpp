@@ -101,6 +101,100 @@ TEST_F(Audio, LoopingWrapsAndHalfRateMovesHalfAsFast) {
   EXPECT_EQ(status, plat::kAudioStatusPlaying | plat::kAudioStatusLooping);
 }
 
+// Half way between two frames the mix is a half, rounded away from zero; a sum beyond full
+// scale is clamped; at the output rate the frames come through as they are.
+TEST_F(Audio, MixRoundsHalvesAwayFromZeroAndClampsTheSum) {
+  auto half_rate = Ramp(100, 22050);
+  plat::headless::SetAudioCapture(true);
+  half_rate->Play(false);
+  plat::headless::AdvanceClock(2);
+  std::vector<int16_t> out = plat::headless::TakeAudioCapture();
+  ASSERT_GE(out.size(), 88u * 2);
+  for (int j = 0; j < 88; ++j) {
+    ASSERT_EQ(out[2 * j], (j + 1) / 2) << j;
+    ASSERT_EQ(out[2 * j + 1], -((j + 1) / 2)) << j;
+  }
+  half_rate->Stop();
+
+  std::unique_ptr<plat::AudioBuffer> loud[2];
+  for (auto &b : loud) {
+    ASSERT_EQ(device->CreateBuffer(441 * 4, Format(2, 44100, 16), &b), plat::kAudioOk);
+    void *p1, *p2;
+    uint32_t n1, n2;
+    b->Lock(0, 441 * 4, &p1, &n1, &p2, &n2);
+    auto *s = static_cast<int16_t *>(p1);
+    for (uint32_t i = 0; i < 441; ++i) {
+      s[2 * i] = 30000;
+      s[2 * i + 1] = -30000;
+    }
+    b->Unlock(p1, n1, p2, n2);
+    b->Play(true);
+  }
+  plat::headless::AdvanceClock(1);
+  out = plat::headless::TakeAudioCapture();
+  ASSERT_GE(out.size(), 44u * 2);
+  for (size_t i = 0; i < out.size(); i += 2) {
+    ASSERT_EQ(out[i], 32767) << i;
+    ASSERT_EQ(out[i + 1], -32768) << i;
+  }
+  loud[1]->Stop();
+  plat::headless::AdvanceClock(1);
+  out = plat::headless::TakeAudioCapture();
+  ASSERT_FALSE(out.empty());
+  EXPECT_EQ(out[0], 30000);
+  EXPECT_EQ(out[1], -30000);
+}
+
+// Every format's frames come through as they are at the output rate, and half way between
+// two frames at half of it; a loop shorter than the mixed stretch starts again at its first
+// frame (at half rate its last frame leads towards the first).
+TEST_F(Audio, ALoopComesThroughFrameByFrameInEveryFormat) {
+  struct Case {
+    uint16_t channels, bits;
+    uint32_t rate;
+  };
+  for (const Case c : {Case{2, 16, 44100}, Case{1, 16, 44100}, Case{2, 8, 44100}, Case{1, 8, 44100}, Case{2, 16, 22050},
+                       Case{1, 16, 22050}, Case{2, 8, 22050}, Case{1, 8, 22050}}) {
+    SCOPED_TRACE(testing::Message() << c.channels << " channels, " << c.bits << " bits, " << c.rate << " Hz");
+    constexpr uint32_t kFrames = 300;  // shorter than the 441 frames of 10 ms
+    plat::AudioFormat format = Format(c.channels, c.rate, c.bits);
+    std::unique_ptr<plat::AudioBuffer> b;
+    ASSERT_EQ(device->CreateBuffer(kFrames * format.block_align, format, &b), plat::kAudioOk);
+    void *p1, *p2;
+    uint32_t n1, n2;
+    ASSERT_EQ(b->Lock(0, kFrames * format.block_align, &p1, &n1, &p2, &n2), plat::kAudioOk);
+    // Frame i: left i (scaled to the format), right minus that; every mixed value is whole.
+    auto left = [&](uint32_t i) { return c.bits == 16 ? int(i) * 50 : int(i % 100) * 256; };
+    auto right = [&](uint32_t i) { return c.channels == 2 ? -left(i) : left(i); };
+    for (uint32_t i = 0; i < kFrames; ++i) {
+      for (uint16_t ch = 0; ch < c.channels; ++ch) {
+        int v = ch == 0 ? left(i) : right(i);
+        if (c.bits == 16) {
+          auto sample = int16_t(v);
+          std::memcpy(static_cast<uint8_t *>(p1) + (size_t(i) * c.channels + ch) * 2, &sample, 2);
+        } else {
+          static_cast<uint8_t *>(p1)[size_t(i) * c.channels + ch] = uint8_t(128 + v / 256);
+        }
+      }
+    }
+    ASSERT_EQ(b->Unlock(p1, n1, p2, n2), plat::kAudioOk);
+    plat::headless::TakeAudioCapture();
+    plat::headless::SetAudioCapture(true);
+    b->Play(true);
+    plat::headless::AdvanceClock(20);
+    std::vector<int16_t> out = plat::headless::TakeAudioCapture();
+    b->Stop();
+    ASSERT_GE(out.size(), 800u * 2);
+    const uint32_t per_frame = 44100 / c.rate;
+    for (uint32_t j = 0; j < 800; ++j) {
+      uint32_t i = j / per_frame % kFrames, next = (i + 1) % kFrames;
+      bool half = j % per_frame != 0;
+      ASSERT_EQ(out[2 * j], half ? (left(i) + left(next)) / 2 : left(i)) << j;
+      ASSERT_EQ(out[2 * j + 1], half ? (right(i) + right(next)) / 2 : right(i)) << j;
+    }
+  }
+}
+
 // A looping buffer shorter than one output step wraps several times per mixed frame.
 TEST_F(Audio, ATinyFastLoopWrapsInsideItsBuffer) {
   auto tiny = Ramp(3, 200000);  // frames 0, 1, 2; about 4.5 frames per output frame

@@ -158,4 +158,29 @@ TEST_F(WaveSlots, LoadKeepsACopyAndALostBufferIsRefilled) {
   EXPECT_EQ(GetWaveSlot(0)->buffer, nullptr);
 }
 
+// The thread's step refills a lost buffer in the last slot too, also after the slots were
+// cleared and filled again.
+TEST_F(WaveSlots, ALostBufferInTheLastSlotIsRefilled) {
+  std::vector<uint8_t> pcm(64, 0x5A);
+  std::vector<uint8_t> image = Riff({{"fmt ", Fmt(2, 44100, 16)}, {"data", pcm}});
+  LoadWaveSlot(kWaveSlotCount - 1, image.data(), uint32_t(image.size()));
+  ClearWaveSlots();
+  LoadWaveSlot(3, image.data(), uint32_t(image.size()));
+  LoadWaveSlot(kWaveSlotCount - 1, image.data(), uint32_t(image.size()));
+  for (int32_t slot : {3, kWaveSlotCount - 1}) {
+    plat::headless::LoseAudioBuffers();
+    RestoreStaticSounds();
+    plat::AudioBuffer* buffer = GetWaveSlot(slot)->buffer.get();
+    ASSERT_NE(buffer, nullptr) << slot;
+    uint32_t status = 0;
+    ASSERT_EQ(buffer->GetStatus(&status), plat::kAudioOk);
+    EXPECT_EQ(status & plat::kAudioStatusLost, 0u) << slot;
+    void *p1, *p2;
+    uint32_t n1, n2;
+    ASSERT_EQ(buffer->Lock(0, 64, &p1, &n1, &p2, &n2), plat::kAudioOk) << slot;
+    EXPECT_EQ(std::memcmp(p1, pcm.data(), 64), 0) << slot;
+    buffer->Unlock(p1, n1, p2, n2);
+  }
+}
+
 }  // namespace

@@ -228,15 +228,16 @@ int32_t SdlReadKeys(uint8_t keys[kKeyStateSize]) {
   int count = 0;
   const uint8_t* state = SDL_GetKeyboardState(&count);
   std::fill(keys, keys + kKeyStateSize, uint8_t(0));
-  std::lock_guard lock(T().mutex);
+  Typed& typed = T();
+  std::lock_guard lock(typed.mutex);
   for (const KeyPair& pair : kKeyMap) {
     bool down = int(pair.scancode) < count && state[pair.scancode];
     if (down)
       keys[pair.key_code] = kKeyDown;
-    else if (T().keys_went_down[pair.scancode])
+    else if (typed.keys_went_down[pair.scancode])
       keys[pair.key_code] |= kKeyTapped;
   }
-  std::fill(std::begin(T().keys_went_down), std::end(T().keys_went_down), false);
+  std::fill(std::begin(typed.keys_went_down), std::end(typed.keys_went_down), false);
   return kInputOk;
 }
 
