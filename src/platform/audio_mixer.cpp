@@ -67,6 +67,19 @@ struct BufferState {
 
 namespace {
 
+// At a buffer's end a looping buffer starts again and any other stops; answers whether it
+// still plays. A step can be longer than the whole buffer: the position wraps as often as it
+// takes.
+bool WrapAtEnd(BufferState& b) {
+  if (!b.looping) {
+    b.playing = false;
+    b.position = 0;
+    return false;
+  }
+  b.position %= uint64_t(b.frames()) << kFracBits;
+  return true;
+}
+
 // Adds a buffer that moves one frame per output frame: runs up to its end need no test and
 // no interpolation.
 void MixWholeFrames(BufferState& b, float* acc, uint32_t frames, float gl, float gr) {
@@ -75,12 +88,7 @@ void MixWholeFrames(BufferState& b, float* acc, uint32_t frames, float gl, float
   while (i < frames) {
     uint32_t index = uint32_t(b.position >> kFracBits);
     if (index >= total) {
-      if (!b.looping) {
-        b.playing = false;
-        b.position = 0;
-        return;
-      }
-      b.position %= uint64_t(total) << kFracBits;
+      if (!WrapAtEnd(b)) return;
       continue;
     }
     const uint32_t n = std::min(frames - i, total - index);
@@ -132,13 +140,7 @@ void MixResampled(BufferState& b, float* acc, uint32_t frames, uint64_t step, fl
     }
     uint32_t index = uint32_t(b.position >> kFracBits);
     if (index >= total) {
-      if (!b.looping) {
-        b.playing = false;
-        b.position = 0;
-        return;
-      }
-      // A step can be longer than the whole buffer: wrap as often as it takes.
-      b.position %= uint64_t(total) << kFracBits;
+      if (!WrapAtEnd(b)) return;
       index = uint32_t(b.position >> kFracBits);
     }
     // Towards the next frame (the first one again when looping).
