@@ -20,6 +20,10 @@
 namespace plat::sdl {
 namespace {
 
+// A trackbar is moved by the pointer or by the dialog's own keys, never typed into: without
+// this ImGui turns a slider reached by Tab into an empty text field.
+constexpr ImGuiSliderFlags kTrackbarFlags = ImGuiSliderFlags_NoInput;
+
 std::vector<std::function<void()>>& Actions() {  // what a frame's clicks asked for
   static std::vector<std::function<void()>> actions;
   return actions;
@@ -202,11 +206,11 @@ void DrawControl(Dialog* d, Control& c, ImVec2 origin) {
       if (c.style & kCtlVertical) {
         // A vertical trackbar has its minimum at the top; ImGui's has its maximum there.
         int shown = hi - (v - lo);
-        changed = ImGui::VSliderInt("##track", size, &shown, lo, hi, "");
+        changed = ImGui::VSliderInt("##track", size, &shown, lo, hi, "", kTrackbarFlags);
         v = hi - (shown - lo);
       } else {
         ImGui::SetNextItemWidth(size.x);
-        changed = ImGui::SliderInt("##track", &v, lo, hi, "");
+        changed = ImGui::SliderInt("##track", &v, lo, hi, "", kTrackbarFlags);
       }
       if (ImGui::IsItemActivated()) Later([d, id] { SetFocusedControl(d, id); });
       if (changed) Later([d, id, v] { ScrollTrackbar(d, id, kTbThumbTrack, v); });
