@@ -5,6 +5,8 @@
 #   quit_question  the close box asks once: its text is in the font with no fallback glyph and
 #                  the box matches its golden picture; Escape and Enter answer No, and Yes
 #                  (reached by the arrows) quits with the orderly exit code
+#   key_held_past_box  the Enter that answers a box, still held after the box has gone, is
+#                  not seen held by the game (it would turn a page); the next press is
 #   term_in_box    SIGTERM while the question is open ends the program as the orderly quit does
 #   menu_keys      F10 and the arrows choose a draw speed, a mnemonic chooses 終了(&X)
 #   menu_mouse     a press on a title, pointing opens a submenu, a click chooses
@@ -106,6 +108,20 @@ case "$scenario" in
     "$drive" close QUORAL
     wait_box 3
     "$drive" keys Left Return
+    expect_quit
+    ;;
+  key_held_past_box)
+    "$drive" close QUORAL
+    wait_box 1
+    held=$(grep -c 'PAD=' "$game/out.txt")
+    "$drive" key Return 400  # the box ends at the press; the key stays down long after
+    sleep 0.3
+    still_running
+    [[ $(grep -c 'PAD=' "$game/out.txt") -eq $held ]] || fail "the game saw the box's Enter held"
+    "$drive" key Return 200
+    sleep 0.3
+    [[ $(grep -c 'PAD=' "$game/out.txt") -gt $held ]] || fail "the press after the box was not seen"
+    kill -TERM "$pid"
     expect_quit
     ;;
   term_in_box)

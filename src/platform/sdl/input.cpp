@@ -147,7 +147,12 @@ struct Typed {
   // Went down since the previous read of their device.
   bool keys_went_down[SDL_NUM_SCANCODES] = {};
   bool buttons_went_down[4] = {};
+  // Pressed while a modal loop ran and not released since: the game does not see them held.
+  bool keys_held_over[SDL_NUM_SCANCODES] = {};
+  bool buttons_held_over[4] = {};
 };
+
+constexpr uint32_t kButtonMasks[4] = {SDL_BUTTON_LMASK, SDL_BUTTON_RMASK, SDL_BUTTON_MMASK, SDL_BUTTON_X1MASK};
 
 Typed& T() {
   static Typed t;
@@ -187,13 +192,19 @@ int ButtonIndex(uint8_t sdl_button) {
 }
 
 int WatchEvents(void*, SDL_Event* event) {
-  if (event->type == SDL_KEYDOWN && !event->key.repeat && event->key.keysym.scancode < SDL_NUM_SCANCODES) {
+  if ((event->type == SDL_KEYDOWN || event->type == SDL_KEYUP) && event->key.keysym.scancode < SDL_NUM_SCANCODES) {
     std::lock_guard lock(T().mutex);
-    T().keys_went_down[event->key.keysym.scancode] = true;
-  } else if (event->type == SDL_MOUSEBUTTONDOWN) {
+    if (event->type == SDL_KEYUP)
+      T().keys_held_over[event->key.keysym.scancode] = false;
+    else if (!event->key.repeat)
+      T().keys_went_down[event->key.keysym.scancode] = true;
+  } else if (event->type == SDL_MOUSEBUTTONDOWN || event->type == SDL_MOUSEBUTTONUP) {
     if (int b = ButtonIndex(event->button.button); b >= 0) {
       std::lock_guard lock(T().mutex);
-      T().buttons_went_down[b] = true;
+      if (event->type == SDL_MOUSEBUTTONUP)
+        T().buttons_held_over[b] = false;
+      else
+        T().buttons_went_down[b] = true;
     }
   }
   std::string bytes;
@@ -231,7 +242,7 @@ int32_t SdlReadKeys(uint8_t keys[kKeyStateSize]) {
   Typed& typed = T();
   std::lock_guard lock(typed.mutex);
   for (const KeyPair& pair : kKeyMap) {
-    bool down = int(pair.scancode) < count && state[pair.scancode];
+    bool down = int(pair.scancode) < count && state[pair.scancode] && !typed.keys_held_over[pair.scancode];
     if (down)
       keys[pair.key_code] = kKeyDown;
     else if (typed.keys_went_down[pair.scancode])
@@ -246,11 +257,12 @@ int32_t SdlReadMouse(MouseState* out) {
   uint32_t buttons = SDL_GetRelativeMouseState(&dx, &dy);
   out->dx = dx;
   out->dy = dy;
-  const uint32_t masks[4] = {SDL_BUTTON_LMASK, SDL_BUTTON_RMASK, SDL_BUTTON_MMASK, SDL_BUTTON_X1MASK};
-  std::lock_guard lock(T().mutex);
+  Typed& typed = T();
+  std::lock_guard lock(typed.mutex);
   for (int b = 0; b < 4; ++b) {
-    out->buttons[b] = (buttons & masks[b]) ? kKeyDown : T().buttons_went_down[b] ? kKeyTapped : 0;
-    T().buttons_went_down[b] = false;
+    const bool down = (buttons & kButtonMasks[b]) && !typed.buttons_held_over[b];
+    out->buttons[b] = down ? kKeyDown : typed.buttons_went_down[b] ? kKeyTapped : 0;
+    typed.buttons_went_down[b] = false;
   }
   return kInputOk;
 }
@@ -279,10 +291,20 @@ bool SdlTakeChar(uint8_t* byte) {
 }  // namespace
 
 namespace sdl {
-void ForgetInputTaps() {
-  std::lock_guard lock(T().mutex);
-  std::fill(std::begin(T().keys_went_down), std::end(T().keys_went_down), false);
-  std::fill(std::begin(T().buttons_went_down), std::end(T().buttons_went_down), false);
+void ForgetModalPresses() {
+  int count = 0;
+  const uint8_t* state = SDL_GetKeyboardState(&count);
+  const uint32_t buttons = SDL_GetMouseState(nullptr, nullptr);
+  Typed& typed = T();
+  std::lock_guard lock(typed.mutex);
+  for (int s = 0; s < SDL_NUM_SCANCODES; ++s) {
+    if (typed.keys_went_down[s] && s < count && state[s]) typed.keys_held_over[s] = true;
+    typed.keys_went_down[s] = false;
+  }
+  for (int b = 0; b < 4; ++b) {
+    if (typed.buttons_went_down[b] && (buttons & kButtonMasks[b])) typed.buttons_held_over[b] = true;
+    typed.buttons_went_down[b] = false;
+  }
 }
 }  // namespace sdl
 

@@ -38,8 +38,9 @@ void WindowToSurface(int x, int y, int* sx, int* sy);
 void SurfaceToWindow(int x, int y, int* wx, int* wy);
 
 // The presses a modal loop (a box, a dialog, an open menu) took belong to it: they are not
-// reported as taps to the game's next input read.
-void ForgetInputTaps();
+// reported as taps to the game's next input read, and a key or button of them still held is
+// not reported held until it is released (the Enter that answered a box turns no page).
+void ForgetModalPresses();
 
 // The virtual-key code of an SDL key (0 for keys the engine never names).
 WParam VirtualKeyOf(SDL_Keycode key);

@@ -252,7 +252,7 @@ int InOwnWindow(MessageBoxModel& model, const std::string& caption, const std::s
     }
     ImGui::SetCurrentContext(previous);
     SDL_DestroyRenderer(renderer);
-    ForgetInputTaps();
+    ForgetModalPresses();
   }
   if (window) SDL_DestroyWindow(window);
   QuitSubsystem(SDL_INIT_VIDEO);
