@@ -2,8 +2,8 @@
 // drawn by Dear ImGui, every character of its texts has a glyph of its own in the font, and
 // the window shows the colour preview in the settings' colour at the size of its dialog
 // units, inside the dialog centred on the client area. Run under Xvfb by run_smoke.sh, where
-// the dialog answers itself (cancel) after a few frames; with an argument, the last frame read
-// is also written there as a PNG.
+// the dialog answers itself (cancel) after a few frames, and the window then shows only the
+// picture behind it; with an argument, the last frame read is also written there as a PNG.
 #include <SDL.h>
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -112,6 +112,15 @@ int main(int argc, char** argv) {
   hook.Callback = ReadBack;
   ImGui::AddContextHook(ImGui::GetCurrentContext(), &hook);
   SystemSettingsDialog();
+  // What the window shows once the dialog has ended, before anything else draws: at a page
+  // that waits nothing would draw over a dialog left on it.
+  const size_t frames_read = g_frames.size();
+  ReadBack(nullptr, nullptr);
+  std::vector<uint32_t> after;
+  if (g_frames.size() > frames_read) {
+    after = std::move(g_frames.back());
+    g_frames.pop_back();
+  }
 
   const plat::DialogTemplate& tmpl = *res::FindDialogTemplate(res::kSystemDialog);
   const int missing = MissingGlyphs(tmpl);
@@ -148,6 +157,8 @@ int main(int argc, char** argv) {
   if (missing) return Fail("characters without a glyph");
   if (covered < dialog_area) return Fail("no dialog over the picture");
   if (!shown) return Fail("no colour preview in the dialog");
+  if (Find(after, kBehind).count != size_t(plat::kClientWidth) * plat::kClientHeight)
+    return Fail("the dialog is still shown after it ended");
   std::printf("system dialog smoke: done\n");
   return 0;
 }

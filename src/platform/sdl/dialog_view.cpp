@@ -322,8 +322,8 @@ void RunDialogView(Dialog* d) {
       };
       loop.done = [d, &frames] { return d->ended || frames <= 0; };
       loop.give_way = [] {};
+      loop.leave = [&dialogs] { dialogs.pop_back(); };
       RunModalLoop(loop);
-      dialogs.pop_back();
     }
     std::fprintf(stderr, "[dialog] %d %s -> cancel\n", d->tmpl->id, Cp932ToUtf8(d->caption).c_str());
     CloseDialogBox(d);
@@ -351,8 +351,8 @@ void RunDialogView(Dialog* d) {
     CloseDialogBox(d);
     if (!d->ended) EndDialog(d, -1);
   };
+  loop.leave = [&dialogs] { dialogs.pop_back(); };
   RunModalLoop(loop);
-  dialogs.pop_back();
   Actions().clear();
 }
 

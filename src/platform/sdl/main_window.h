@@ -60,6 +60,9 @@ struct ModalLoop {
   std::function<void()> after_frame = [] {};
   std::function<bool()> done;
   std::function<void()> give_way;
+  // After the last frame, before the window is drawn once more without the loop: takes away
+  // what the loop showed (nothing else may draw over it at a page that waits).
+  std::function<void()> leave = [] {};
 };
 // False (and nothing runs) without a main window to run it over.
 bool RunModalLoop(const ModalLoop& loop);

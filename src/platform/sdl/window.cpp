@@ -463,6 +463,7 @@ bool RunModalLoop(const ModalLoop& loop) {
     } while (!loop.done() && SDL_PollEvent(&e));
   }
   S().modals.pop_back();
+  loop.leave();
   ForgetModalPresses();
   S().whole_due = true;  // what the loop drew over goes
   Render();
