@@ -382,6 +382,18 @@ void PressDialogKey(Dialog* d, uint16_t vk) {
       default: break;
     }
   }
+  if (focus && focus->kind == ControlKind::kListBox && !focus->items.empty()) {
+    // Up and Down move the selection a row (the first row when there is none), Home and End
+    // to the first and the last.
+    const int32_t last = int32_t(focus->items.size()) - 1, at = focus->selection;
+    switch (vk) {
+      case kVkUp: ChooseListItem(d, focus->id, at < 0 ? 0 : std::max(at - 1, 0)); return;
+      case kVkDown: ChooseListItem(d, focus->id, std::min(at + 1, last)); return;
+      case kVkHome: ChooseListItem(d, focus->id, 0); return;
+      case kVkEnd: ChooseListItem(d, focus->id, last); return;
+      default: break;
+    }
+  }
   if (vk == kVkEscape) {
     SendToDialog(d, kWmCommand, MakeWParam(kIdCancelButton, kBnClicked), 0);
   } else if (vk == kVkReturn) {

@@ -179,7 +179,7 @@ void EraseEdit(Dialog* dialog, int32_t id);
 // kTbEndTrack); pos is used by the thumb codes.
 void ScrollTrackbar(Dialog* dialog, int32_t id, uint32_t code, int32_t pos = 0);
 void SpinUpDown(Dialog* dialog, int32_t id, int32_t delta);
-void PressDialogKey(Dialog* dialog, uint16_t vk);  // Enter, Escape, and trackbar keys
+void PressDialogKey(Dialog* dialog, uint16_t vk);  // Enter, Escape, and trackbar and list box keys
 void CloseDialogBox(Dialog* dialog);               // the caption's close box
 
 }  // namespace plat

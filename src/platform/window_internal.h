@@ -51,6 +51,7 @@ struct Control {
   bool enabled = true, removed = false, checked = false;
   std::vector<std::string> items;
   int32_t selection = -1;
+  int32_t shown_selection = -1;  // list box: the selection the view last brought into sight
   int32_t limit = 30000;
   int32_t min = 0, max = 100, page = 20, pos = 0;
   int32_t buddy = 0;

@@ -1,5 +1,6 @@
 // Template dialogs run through the headless backend: the notifications each control sends,
-// the edit's Shift-JIS byte limit, trackbar scroll codes, and unexpected dialogs.
+// the edit's Shift-JIS byte limit, trackbar scroll codes, the keys a focused control takes, and
+// unexpected dialogs.
 #include "platform/dialog.h"
 
 #include <gtest/gtest-spi.h>
@@ -97,6 +98,27 @@ TEST_F(Dialogs, ListSelectionNotifiesAndOkEndsWithIt) {
   ASSERT_EQ(log.size(), 2u);
   EXPECT_EQ(log[0], "dialog: open 900 '試験'");
   EXPECT_EQ(log[1], "dialog: end 900 -> 0");
+}
+
+TEST_F(Dialogs, TheFocusedListBoxTakesTheArrowsHomeAndEnd) {
+  person.AnswersDialog(900, [](plat::Dialog* d) {
+    ASSERT_EQ(plat::FocusedControl(d), 100);  // the first control that takes the focus
+    struct Step {
+      uint16_t key;
+      int32_t selection;
+    };
+    // Up with no selection chooses the first row; the ends hold.
+    for (Step step : {Step{plat::kVkUp, 0}, Step{plat::kVkUp, 0}, Step{plat::kVkDown, 1}, Step{plat::kVkDown, 1},
+                      Step{plat::kVkHome, 0}, Step{plat::kVkEnd, 1}}) {
+      plat::PressDialogKey(d, step.key);
+      EXPECT_EQ(plat::ListSelection(d, 100), step.selection) << step.key;
+    }
+    plat::PressDialogKey(d, plat::kVkReturn);
+  });
+  EXPECT_EQ(Run(), 1);
+  // A notification for each change only.
+  EXPECT_EQ(g_events, (std::vector<std::string>{"init 7", "paint", "command 100 1", "command 100 1", "command 100 1",
+                                                "command 100 1", "command 1 0"}));
 }
 
 TEST_F(Dialogs, TrackbarsMoveClampAndSendTheirScrollCodes) {

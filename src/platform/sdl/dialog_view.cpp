@@ -174,8 +174,11 @@ void DrawControl(Dialog* d, Control& c, ImVec2 origin) {
             else
               Later([d, id, index] { ChooseListItem(d, id, index); });
           }
+          // A row chosen by a key scrolls into sight once; the wheel and the bar scroll freely.
+          if (c.selection == index && c.shown_selection != index && !ImGui::IsItemVisible()) ImGui::SetScrollHereY();
           ImGui::PopID();
         }
+        c.shown_selection = c.selection;
         ImGui::EndListBox();
       }
       if (font) {
