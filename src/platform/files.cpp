@@ -174,8 +174,8 @@ bool ReadFilePrefix(std::string_view path, std::vector<uint8_t>& out, uint64_t m
   auto file = ReadFile::Open(path);
   if (!file) return false;
   out.resize(size_t(std::min(file->Size(), max_size)));
-  out.resize(file->ReadAt(0, out.data(), out.size()));
-  return true;
+  // A short read is a failure: a caller would take the part for the whole file.
+  return file->ReadAt(0, out.data(), out.size()) == out.size();
 }
 
 void SetDiskSpaceLimit(std::optional<uint64_t> bytes) {
