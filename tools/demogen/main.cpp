@@ -6,13 +6,14 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <future>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "demogen/assets.h"
 #include "demogen/lettering.h"
+#include "platform/files.h"
 #include "saftool/saf_writer.h"
 
 namespace {
@@ -22,26 +23,15 @@ saf::Packing PackingFor(const std::string& path) {
   return path.ends_with(".txt") || path.ends_with(".WAV") ? saf::Packing::kZlib : saf::Packing::kRaw;
 }
 
-// Writes beside the target, then renames, so a reader never sees half an archive.
-void WriteAtomic(const std::filesystem::path& target, const std::vector<uint8_t>& bytes) {
-  std::filesystem::path temporary = target;
-  temporary += ".part";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    out.close();
-    if (!out) throw std::runtime_error("cannot write " + temporary.string());
-  }
-  std::filesystem::rename(temporary, target);
-}
-
 void Pack(const std::filesystem::path& folder, const char* name, std::vector<demogen::Asset> assets) {
   std::vector<saf::FileToPack> files;
   for (demogen::Asset& a : assets) files.push_back(saf::FileToPack{a.path, std::move(a.data), PackingFor(a.path)});
   std::vector<uint8_t> bytes;
   std::string error;
   if (!saf::BuildArchive(0x0501, files, bytes, error)) throw std::runtime_error(std::string(name) + ": " + error);
-  WriteAtomic(folder / name, bytes);
+  // Beside the target, then renamed: a reader never sees half an archive.
+  if (!plat::WriteFileAtomic((folder / name).string(), bytes))
+    throw std::runtime_error(std::string("cannot write ") + (folder / name).string());
   std::printf("demogen: %s, %zu files, %zu bytes\n", name, files.size(), bytes.size());
 }
 
