@@ -118,12 +118,6 @@ void FillSoft(Canvas& c, const Mask& mask, const Color& color, float radius, flo
 
 Canvas::Canvas(int width, int height) : width_(width), height_(height), pixels_(size_t(width) * height * 4, 0.0f) {}
 
-void Canvas::Clear(const Color& c) {
-  for (size_t i = 0; i < pixels_.size(); i += 4) {
-    pixels_[i] = c.r * c.a, pixels_[i + 1] = c.g * c.a, pixels_[i + 2] = c.b * c.a, pixels_[i + 3] = c.a;
-  }
-}
-
 void Canvas::BlendPixel(float* d, float r, float g, float b, float a, Blend blend) {
   switch (blend) {
     case Blend::kOver:

@@ -72,7 +72,6 @@ class Canvas {
   float* At(int x, int y) { return &pixels_[(size_t(y) * width_ + x) * 4]; }
   const float* At(int x, int y) const { return &pixels_[(size_t(y) * width_ + x) * 4]; }
 
-  void Clear(const Color& c);
   // Puts paint through the mask, opacity on top of the mask's coverage.
   void Fill(const Mask& mask, const Paint& paint, float opacity = 1.0f, Blend blend = Blend::kOver);
   // The whole canvas through a paint.

@@ -59,6 +59,4 @@ float FractalNoise(float x, float y, uint32_t seed, int octaves) {
   return sum / total;
 }
 
-float Noise1(float x, uint32_t seed) { return ValueNoise(x, 0.5f, seed); }
-
 }  // namespace demogen

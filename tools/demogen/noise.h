@@ -22,7 +22,5 @@ class Random {
 // Smooth noise in -1..1 on a lattice of unit cells; octaves add finer detail.
 float ValueNoise(float x, float y, uint32_t seed);
 float FractalNoise(float x, float y, uint32_t seed, int octaves);
-// One-dimensional version for outlines (hill ridges, riverbanks).
-float Noise1(float x, uint32_t seed);
 
 }  // namespace demogen
