@@ -71,7 +71,7 @@ class MenuTracker {
   void Close();
 
  private:
-  Level Build(Menu* menu, int32_t x, int32_t y, int32_t min_left) const;
+  Level Build(Menu* menu, int32_t x, int32_t y, int32_t flip_right) const;
   void Open(int32_t title, bool highlight_first);
   void OpenSubmenu(size_t level, int32_t entry, bool highlight_first);
   void Truncate(size_t count);

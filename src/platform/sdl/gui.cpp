@@ -150,8 +150,6 @@ bool Gui::Init(SDL_Renderer* renderer) {
   return true;
 }
 
-void Gui::MakeCurrent() { ImGui::SetCurrentContext(context_); }
-
 void Gui::Need(std::string_view utf8) {
   for (size_t i = 0; i < utf8.size();) {
     uint32_t cp = NextCodePoint(utf8, &i);

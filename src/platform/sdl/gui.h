@@ -29,7 +29,6 @@ class Gui {
 
   // Makes the context (and makes it current); false without a renderer.
   bool Init(SDL_Renderer* renderer);
-  void MakeCurrent();
 
   // Texts the next frame (or a measurement) shows: their characters join the font.
   void Need(std::string_view utf8);
