@@ -42,6 +42,9 @@ namespace support {
 
 namespace {
 
+// The three archives of a game folder, by source kind.
+constexpr const char* kArchiveNames[3] = {"system.saf", "script.saf", "sound.saf"};
+
 void Fill(ArgbImage& image, int left, int top, int right, int bottom, uint32_t argb) {
   for (int y = std::max(top, 0); y < std::min(bottom, image.height); ++y)
     for (int x = std::max(left, 0); x < std::min(right, image.width); ++x) image.pixels[y * image.width + x] = argb;
@@ -179,19 +182,18 @@ const std::vector<uint8_t>* GameFolder::Find(SourceKind source, const std::strin
 }
 
 bool GameFolder::LoadArchives(const std::string& folder) {
-  static const char* const kNames[3] = {"system.saf", "script.saf", "sound.saf"};
   for (int source = 0; source < 3; ++source) {
     files_[source].clear();
     std::vector<uint8_t> bytes;
-    if (!plat::ReadWholeFile(folder + kNames[source], bytes, uint64_t(1) << 30)) {
-      ADD_FAILURE() << "cannot read " << folder << kNames[source];
+    if (!plat::ReadWholeFile(folder + kArchiveNames[source], bytes, uint64_t(1) << 30)) {
+      ADD_FAILURE() << "cannot read " << folder << kArchiveNames[source];
       return false;
     }
     uint16_t version = 0;
     std::vector<saf::ListedFile> listed;
     std::string error;
     if (!saf::ReadArchive(bytes, version, listed, error)) {
-      ADD_FAILURE() << folder << kNames[source] << ": " << error;
+      ADD_FAILURE() << folder << kArchiveNames[source] << ": " << error;
       return false;
     }
     for (saf::ListedFile& file : listed) {
@@ -203,11 +205,10 @@ bool GameFolder::LoadArchives(const std::string& folder) {
 }
 
 void GameFolder::WriteArchives(const std::string& folder) const {
-  static const char* const kNames[3] = {"system.saf", "script.saf", "sound.saf"};
   for (int source = 0; source < 3; ++source) {
     ArchiveBuilder archive;
     for (const auto& [name, bytes] : files_[source]) archive.Add(name, bytes);
-    archive.WriteTo(folder + kNames[source]);
+    archive.WriteTo(folder + kArchiveNames[source]);
   }
 }
 
